@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/data_value.h"
+#include "core/slot.h"
+#include "engine/engine_status.h"
+
+namespace scope {
+
+// The signal engine: places every captured pair on the live sweep, syncs, reduces the points to
+// one per screen column, records into the held arrays, and reviews and exports what it holds.
+// It knows nothing of windows; its outputs are slots that the main window joins.
+//
+// Not thread-safe: every operation runs on one thread (the GUI thread), one at a time.
+class TZBInlineCode_138C470 {
+public:
+    // Held pairs: indices 0..HeldCapacity-1 are recorded; one more index stays 0 for ever.
+    static constexpr std::int32_t HeldCapacity = 4'410'000;
+
+    TZBInlineCode_138C470();
+    ~TZBInlineCode_138C470();
+    TZBInlineCode_138C470(const TZBInlineCode_138C470&) = delete;
+    TZBInlineCode_138C470& operator=(const TZBInlineCode_138C470&) = delete;
+
+    // Inputs. Each takes the one value its link carries.
+    void feedSamples(const DataValue& block);
+    void setSweepLength(const DataValue& pairs);
+    void setScreenHeight(const DataValue& pixels);
+    void setScreenWidth(const DataValue& pixels);
+    void setSync(const DataValue& syncWord);
+    void setChannelMode(const DataValue& channelMode);
+    void reportRate(const DataValue& ignored = {});
+    void showReview(const DataValue& step);
+    void selectSpan(const DataValue& spanPixels);
+    void exportRecording(const DataValue& ignored = {});
+
+    // Outputs, fired synchronously.
+    Slot<double> onRightPoint;        // PackedPoint: y * 65536 + x
+    Slot<double> onLeftPoint;         // PackedPoint: y * 65536 + x
+    Slot<std::int32_t> onNewSweep;    // always 0
+    Slot<EngineStatus> onStatus;
+    Slot<std::int32_t> onExportValue; // one held sample value
+    // Data input read at the start of each review: the gain bar position g (1..100).
+    std::function<DataValue()> gainSource;
+
+    // Read-only views of the state, for the window and for tests.
+    std::int32_t sweepLength() const;
+    std::int32_t sweepPosition() const;
+    double xScale() const;
+    double yScale() const;
+    std::int32_t screenWidth() const;
+    std::int32_t syncLevel() const;
+    std::int32_t syncSign() const;
+    std::uint8_t channelMode() const;
+    std::int32_t currentX() const;
+    std::int32_t lastDrawnX() const;
+    std::int32_t recordCount() const;
+    std::int32_t processedCount() const;
+    std::int32_t reviewStart() const;
+    std::int32_t reviewLength() const;
+    std::int32_t selectionSpan() const;
+    bool selectionPending() const;
+    std::int16_t heldLeft(std::int32_t index) const;
+    std::int16_t heldRight(std::int32_t index) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace scope
