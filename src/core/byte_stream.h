@@ -19,8 +19,11 @@ public:
     }
     void append(const void* data, std::size_t size)
     {
-        const auto* first = static_cast<const std::uint8_t*>(data);
-        m_bytes.insert(m_bytes.end(), first, first + size);
+        if (size == 0)
+            return;
+        const std::size_t end = m_bytes.size();
+        m_bytes.resize(end + size);
+        std::memcpy(m_bytes.data() + end, data, size);
     }
     void setPosition(std::size_t position) { m_position = position; }
 

@@ -15,7 +15,21 @@ namespace scope {
 // one per screen column, records into the held arrays, and reviews and exports what it holds.
 // It knows nothing of windows; its outputs are slots that the main window joins.
 //
-// Not thread-safe: every operation runs on one thread (the GUI thread), one at a time.
+// Not thread-safe: every operation runs on one thread (the GUI thread), one at a time, and no
+// operation may be called from inside an output of another. The block given to feedSamples must
+// stay unchanged until feedSamples returns.
+//
+// Recording. recordCount is the held index that the next recorded pair goes to, and never
+// exceeds HeldCapacity - 1. The pair that fills the last index raises recordingFull() instead
+// of moving recordCount past it: from then on the recording keeps every pair it holds, stores
+// nothing more, and reports BufferFull once for each block that tries to record, so that a
+// capture started again in that state is stopped again. heldCount() is the number of pairs the
+// current recording holds: recordCount, or HeldCapacity once full. Entering a recording mode
+// starts again at index 0 and clears the full state.
+//
+// Review. The window reviewStart .. reviewStart + reviewLength (both ends included) is always
+// kept inside 0 .. recordCount: when the recording is shorter than the smallest window (444
+// pairs on a step, 430 on a selection), the window becomes the whole recording instead.
 class TZBInlineCode_138C470 {
 public:
     // Held pairs: indices 0..HeldCapacity-1 are recorded; one more index stays 0 for ever.
@@ -62,10 +76,16 @@ public:
     std::int32_t processedCount() const;
     std::int32_t reviewStart() const;
     std::int32_t reviewLength() const;
+    std::int32_t reviewStep() const;
     std::int32_t selectionSpan() const;
     bool selectionPending() const;
+    // Entries of the held arrays, 0 for an index outside 0..HeldCapacity.
     std::int16_t heldLeft(std::int32_t index) const;
     std::int16_t heldRight(std::int32_t index) const;
+    // Pairs held by the current recording: what exportRecording streams per channel.
+    std::int32_t heldCount() const;
+    // True once the current recording has filled every held index.
+    bool recordingFull() const;
 
 private:
     struct State;

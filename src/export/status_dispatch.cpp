@@ -1,0 +1,105 @@
+#include "export/status_dispatch.h"
+
+#include <QDir>
+
+#include "export/export_file_writer.h"
+
+namespace scope {
+
+StatusDispatch::StatusDispatch(const QString& programFolder)
+    : m_programFolder(programFolder) {
+    // The folder is kept with its closing separator so that joining it with a file name is a
+    // plain concatenation, as the export paths are formed.
+    if (!m_programFolder.isEmpty() && !m_programFolder.endsWith(u'/') &&
+        !m_programFolder.endsWith(QDir::separator()))
+        m_programFolder += u'/';
+}
+
+void StatusDispatch::statusDispatch(const EngineStatus& status) {
+    if (status.kind == EngineStatus::Kind::Count) {
+        // A count of 0 must still stop: the once-a-second rate report of 0 is what returns the
+        // control panel to the stopped state after a start that delivers nothing. Any other count
+        // is only shown, so a count of 1 to 4 never runs the action of the code of that value.
+        if (status.value == 0)
+            stopRequestHub();
+        else
+            rateLabel(status.value);
+        return;
+    }
+    statusCase0(status.value);
+}
+
+void StatusDispatch::exportValue(std::int32_t value) {
+    m_exportList.append(value);
+}
+
+QString StatusDispatch::exportPathJoin(const QString& fileName) const {
+    return m_programFolder + fileName;
+}
+
+void StatusDispatch::statusCase0(std::int32_t value) {
+    if (value == EngineStatus::RecordingLeftOrReview)
+        stopRequestHub();
+    else
+        statusCase1(value);
+}
+
+void StatusDispatch::statusCase1(std::int32_t value) {
+    if (value == EngineStatus::BufferFull)
+        bufferFullHub();
+    else
+        statusCase2(value);
+}
+
+void StatusDispatch::statusCase2(std::int32_t value) {
+    if (value == EngineStatus::LeftExported) {
+        writeList(leftFileName);
+        m_rightChannelEnded = false;
+    } else {
+        statusCase3(value);
+    }
+}
+
+void StatusDispatch::statusCase3(std::int32_t value) {
+    if (value == EngineStatus::RightExported) {
+        writeList(rightFileName);
+        m_rightChannelEnded = true;
+    } else {
+        statusCase4(value);
+    }
+}
+
+void StatusDispatch::statusCase4(std::int32_t value) {
+    if (value != EngineStatus::ChannelExported) {
+        rateLabel(value);
+        return;
+    }
+    // The export ends with the right channel; between the channels the reserve is kept so that
+    // the right channel's text reuses the pages the left one already brought in.
+    if (m_rightChannelEnded)
+        m_exportList.release();
+    else
+        m_exportList.clear();
+    m_rightChannelEnded = false;
+}
+
+void StatusDispatch::stopRequestHub() {
+    stopRequest();
+}
+
+void StatusDispatch::bufferFullHub() {
+    // Capture is stopped before the box is shown, so no further block arrives while it is open.
+    stopRequestHub();
+    bufferFullMessage();
+}
+
+void StatusDispatch::writeList(const QString& fileName) {
+    // The list is left as it is: the status that follows each file empties it, whether or not the
+    // file could be written, and the export goes on with the other channel.
+    const QString path = exportPathJoin(fileName);
+    const ExportWriteResult result = writeExportFile(path, m_exportList.text());
+    if (!result.ok)
+        fileWriteFailed(path, result.reason);
+}
+
+} // namespace scope

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "core/slot.h"
+#include "engine/engine_status.h"
+#include "export/export_list.h"
+
+namespace scope {
+
+// The main window's answer to the engine's status output: codes become the capture stop, the
+// buffer-full message and the export steps; counts go to the processed-rate label. It also
+// gathers the streamed export values and writes them to the two text files.
+//
+// Not thread-safe: call every function from the GUI thread only, where the engine runs.
+class StatusDispatch {
+public:
+    static inline const QString leftFileName = QStringLiteral("SoundL.txt");
+    static inline const QString rightFileName = QStringLiteral("SoundR.txt");
+
+    // programFolder is the folder of the program file; the export files are written there.
+    explicit StatusDispatch(const QString& programFolder);
+
+    // The target of the engine's onStatus.
+    void statusDispatch(const EngineStatus& status);
+    // The target of the engine's onExportValue: the value becomes the list's new last line.
+    void exportValue(std::int32_t value);
+
+    // The full path of the export file fileName in the program folder.
+    QString exportPathJoin(const QString& fileName) const;
+    const QString& programFolder() const { return m_programFolder; }
+    const ExportList& exportList() const { return m_exportList; }
+
+    // Outputs, fired synchronously.
+    Slot<> stopRequest;                     // control panel input 2: stop capture
+    Slot<> bufferFullMessage;               // the main window shows the buffer-full box
+    Slot<std::int32_t> rateLabel;           // control panel input 1: the processed-rate label
+    Slot<QString, QString> fileWriteFailed; // the path and the reason of a file not written
+
+private:
+    void statusCase0(std::int32_t value);
+    void statusCase1(std::int32_t value);
+    void statusCase2(std::int32_t value);
+    void statusCase3(std::int32_t value);
+    void statusCase4(std::int32_t value);
+    void stopRequestHub();
+    void bufferFullHub();
+    void writeList(const QString& fileName);
+
+    QString m_programFolder;
+    ExportList m_exportList;
+    // Set when the right channel, the last of an export, has ended (written or not), so that the
+    // status after it gives the list's memory back instead of keeping it for another channel.
+    bool m_rightChannelEnded = false;
+};
+
+} // namespace scope

@@ -1,0 +1,116 @@
+#include "help/help_window.h"
+
+#include "help/help_guide_text.h"
+#include "help/help_window_frame.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+namespace scope {
+
+namespace {
+
+constexpr QSize kOuterSize(400, 300);
+constexpr int kTop = 10;
+// Where the window stands until start-up moves it beside the screen's right edge.
+constexpr int kDesignLeft = 35;
+// At start-up the window's left edge goes this far left of the screen's right
+// edge, which leaves 10 pixels between the window and the screen edge.
+constexpr int kRightMargin = 410;
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+
+} // namespace
+
+TClassChildForm_1395564::TClassChildForm_1395564(QWidget* mainWindow)
+    : m_helpWindow(new HelpWindowFrame(mainWindow)) {
+    m_helpWindow->setWindowFlags(kWindowFlags);
+    m_helpWindow->setWindowTitle(QStringLiteral("Form"));
+    m_helpWindow->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    m_helpText = new QPlainTextEdit(m_helpWindow);
+    m_helpText->setReadOnly(true);
+    m_helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A word wider than the box would otherwise stick out past its edge,
+    // where no horizontal scroll bar could reach it.
+    m_helpText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_helpText->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+
+    // Selected text stays highlighted when the window loses focus, so a
+    // passage the user found stays marked while they work in the main window.
+    QPalette palette = m_helpText->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    m_helpText->setPalette(palette);
+
+    m_helpText->setPlainText(helpGuideText());
+
+    auto* layout = new QVBoxLayout(m_helpWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_helpText);
+
+    // Creating the native window early lets the frame size be known, where the
+    // window system tells it before the window is shown.
+    m_helpWindow->winId();
+    m_helpWindow->move(kDesignLeft, kTop);
+    m_helpWindow->setOuterSize(kOuterSize);
+}
+
+TClassChildForm_1395564::~TClassChildForm_1395564() {
+    delete m_helpWindow.data();
+}
+
+void TClassChildForm_1395564::startUp() {
+    // Changing the window flags hides a shown window, so it is shown again;
+    // the flags go first so that the move below is not undone by them.
+    const bool wasVisible = m_helpWindow->isVisible();
+    m_helpWindow->setWindowFlag(Qt::WindowCloseButtonHint, false);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : 0;
+    // The left edge may be negative on a screen narrower than the margin; the
+    // window then lies partly off screen, as intended.
+    m_helpWindow->move(screenWidth - kRightMargin, m_helpWindow->pos().y());
+
+    if (wasVisible)
+        m_helpWindow->show();
+}
+
+void TClassChildForm_1395564::toggle() {
+    helpToggle = (helpToggle + 1) % 2;
+    if (helpToggle == 1) {
+        // A window the user minimised before it was hidden comes back restored,
+        // since showing it is meant to bring the guide to the front.
+        m_helpWindow->setWindowState(m_helpWindow->windowState() & ~Qt::WindowMinimized);
+        m_helpWindow->show();
+        m_helpWindow->raise();
+        m_helpWindow->activateWindow();
+    } else {
+        m_helpWindow->hide();
+    }
+}
+
+QWidget* TClassChildForm_1395564::helpWindow() const {
+    return m_helpWindow.data();
+}
+
+QPlainTextEdit* TClassChildForm_1395564::helpText() const {
+    return m_helpText;
+}
+
+bool TClassChildForm_1395564::isShownByToggle() const {
+    return helpToggle == 1;
+}
+
+} // namespace scope

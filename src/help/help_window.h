@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace scope {
+
+class HelpWindowFrame;
+
+// The help window scheme: a second top-level window, owned by the main window,
+// that shows the user guide and is shown and hidden by the "?" button.
+// Call every function from the GUI thread only.
+class TClassChildForm_1395564 {
+public:
+    // Builds the hidden help window as an owned, transient window of `mainWindow`.
+    explicit TClassChildForm_1395564(QWidget* mainWindow);
+    ~TClassChildForm_1395564();
+
+    TClassChildForm_1395564(const TClassChildForm_1395564&) = delete;
+    TClassChildForm_1395564& operator=(const TClassChildForm_1395564&) = delete;
+
+    // The scheme's start-up steps: puts the window's left edge 410 pixels
+    // left of the primary screen's right edge and takes away its close box.
+    void startUp();
+
+    // Input 0: steps `helpToggle`; a count of 1 shows the window and brings
+    // it to the front, a count of 0 hides it.
+    void toggle();
+
+    QWidget* helpWindow() const;
+    QPlainTextEdit* helpText() const;
+    bool isShownByToggle() const;
+
+private:
+    // The window is owned by the main window as its Qt parent; the guard lets
+    // the scheme release it when the scheme goes first, and not twice when
+    // the main window goes first.
+    QPointer<HelpWindowFrame> m_helpWindow;
+    QPlainTextEdit* m_helpText = nullptr;
+    // Counts 0, 1, 0, 1, ...: one step per click on "?".
+    int helpToggle = 0;
+};
+
+} // namespace scope

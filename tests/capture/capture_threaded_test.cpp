@@ -1,0 +1,76 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "capture/capture_recorder.h"
+#include "capture/fake_sound_library.h"
+
+namespace scope {
+namespace {
+
+// A producer thread stands in for the audio thread and feeds a known stream in blocks of random
+// sizes while the GUI thread drains; every byte must arrive once, in order, as whole pairs.
+TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
+    constexpr std::size_t pairs = 600000;
+    std::mt19937 random(20240611);
+    std::vector<std::uint8_t> stream(pairs * 4);
+    for (auto& byte : stream)
+        byte = static_cast<std::uint8_t>(random());
+    std::vector<std::size_t> blockSizes;
+    for (std::size_t total = 0; total < stream.size();) {
+        const std::size_t size = std::min<std::size_t>(1 + random() % 4099, stream.size() - total);
+        blockSizes.push_back(size);
+        total += size;
+    }
+
+    FakeSoundLibrary fake;
+    CaptureRecorder recorder(fake);
+    std::vector<std::uint8_t> received;
+    received.reserve(stream.size());
+    bool wholePairsOnly = true;
+    recorder.blockOutput.connect([&](const DataValue& value) {
+        const ByteStream* block = value.stream();
+        wholePairsOnly = wholePairsOnly && block->size() % 4 == 0;
+        received.insert(received.end(), block->data(), block->data() + block->size());
+    });
+    std::int64_t lost = 0;
+    recorder.lostPairsOutput.connect([&](std::int64_t count) { lost += count; });
+    recorder.start(DataValue("192000"));
+    ASSERT_TRUE(recorder.isRunning());
+
+    std::atomic<bool> producerDone{false};
+    std::thread producer([&] {
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < blockSizes.size(); ++i) {
+            fake.deliver(stream.data() + offset, blockSizes[i]);
+            offset += blockSizes[i];
+            if (i % 64 == 0)
+                std::this_thread::yield();
+        }
+        producerDone.store(true);
+    });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((!producerDone.load() || received.size() < stream.size()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        recorder.deliverPending();
+        QCoreApplication::processEvents();
+    }
+    producer.join();
+    recorder.stop();
+
+    EXPECT_TRUE(wholePairsOnly);
+    EXPECT_EQ(lost, 0);
+    ASSERT_EQ(received.size(), stream.size());
+    EXPECT_TRUE(received == stream);
+}
+
+} // namespace
+} // namespace scope

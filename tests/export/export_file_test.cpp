@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "export/export_file_writer.h"
+#include "export_test_support.h"
+
+namespace scope {
+namespace {
+
+using test::DispatchFixture;
+using test::readFileBytes;
+using test::writeFileBytes;
+
+struct FileCase {
+    const char* name;
+    std::vector<std::int32_t> values;
+    std::string bytes;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExportFileFormat : public DispatchFixture, public ::testing::WithParamInterface<FileCase> {};
+class ExportFiles : public DispatchFixture {};
+
+TEST_P(ExportFileFormat, WritesEachValueAsACrLfLineAndReadsBackByteForByte) {
+    for (const auto& [code, fileName] :
+         {std::pair{EngineStatus::LeftExported, StatusDispatch::leftFileName},
+          std::pair{EngineStatus::RightExported, StatusDispatch::rightFileName}}) {
+        SCOPED_TRACE(fileName.toStdString());
+        exportValues(GetParam().values);
+        this->code(code);
+        EXPECT_EQ(readFileBytes(pathOf(fileName)), GetParam().bytes);
+        // Writing leaves the list as it was; only the status after the file empties it.
+        EXPECT_EQ(dispatch->exportList().text(), GetParam().bytes);
+        this->code(EngineStatus::ChannelExported);
+        EXPECT_TRUE(dispatch->exportList().isEmpty());
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFileFormat,
+    ::testing::Values(
+        FileCase{"Extremes", {-32768, 0, 32767}, "-32768\r\n0\r\n32767\r\n"}, FileCase{"Empty", {}, ""},
+        FileCase{"NothingRecorded", {0}, "0\r\n"},
+        FileCase{"Mixed", {-1, 10, -10, 999, -32767, 1}, "-1\r\n10\r\n-10\r\n999\r\n-32767\r\n1\r\n"}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ExportFiles, ReplacesTheWholeOfALongerOldFile) {
+    std::string old;
+    for (int i = 0; i < 1000; ++i)
+        old += "-32768\r\n";
+    ASSERT_TRUE(writeFileBytes(pathOf(StatusDispatch::leftFileName), old));
+    exportValues({5, -6});
+    code(EngineStatus::LeftExported);
+    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::leftFileName)), "5\r\n-6\r\n");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(ExportFiles, ProgramFolderJoinsWithOrWithoutItsClosingSeparator) {
+    for (const QString& given : {folder(), folder() + u'/'}) {
+        StatusDispatch other(given);
+        EXPECT_EQ(other.exportPathJoin(StatusDispatch::leftFileName),
+                  folder() + QStringLiteral("/SoundL.txt"));
+        EXPECT_EQ(other.exportPathJoin(StatusDispatch::rightFileName),
+                  folder() + QStringLiteral("/SoundR.txt"));
+    }
+}
+
+// A target the program cannot write even as root: the left file's path is taken by a directory
+// that holds a file of its own, which must survive the failed export.
+TEST_F(ExportFiles, UnwritableLeftFileIsReportedAndTheRightStillWritten) {
+    const QString leftPath = pathOf(StatusDispatch::leftFileName);
+    ASSERT_TRUE(QDir().mkpath(leftPath));
+    const QString inner = QDir(leftPath).filePath(QStringLiteral("keep.txt"));
+    ASSERT_TRUE(writeFileBytes(inner, "keep\r\n"));
+    ASSERT_TRUE(writeFileBytes(pathOf(StatusDispatch::rightFileName), "old right\r\n"));
+
+    exportValues({1, 2});
+    code(EngineStatus::LeftExported);
+    code(EngineStatus::ChannelExported);
+    exportValues({3, -4});
+    code(EngineStatus::RightExported);
+    code(EngineStatus::ChannelExported);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, dispatch->exportPathJoin(StatusDispatch::leftFileName));
+    EXPECT_FALSE(failures[0].second.isEmpty());
+    EXPECT_EQ(events, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(QFileInfo(leftPath).isDir());
+    EXPECT_EQ(readFileBytes(inner), "keep\r\n");
+    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::rightFileName)), "3\r\n-4\r\n");
+    EXPECT_TRUE(dispatch->exportList().isEmpty());
+    // No temporary file is left behind beside the targets.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("SoundL.txt"), QStringLiteral("SoundR.txt")}));
+}
+
+TEST_F(ExportFiles, ProgramFolderUnderARegularFileReportsBothPaths) {
+    const QString blocker = pathOf(QStringLiteral("blocker"));
+    ASSERT_TRUE(writeFileBytes(blocker, "x"));
+    makeDispatch(blocker);
+
+    exportValues({7});
+    code(EngineStatus::LeftExported);
+    code(EngineStatus::ChannelExported);
+    exportValues({8});
+    code(EngineStatus::RightExported);
+    code(EngineStatus::ChannelExported);
+
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].first, blocker + QStringLiteral("/SoundL.txt"));
+    EXPECT_EQ(failures[1].first, blocker + QStringLiteral("/SoundR.txt"));
+    for (const auto& failure : failures)
+        EXPECT_FALSE(failure.second.isEmpty());
+    EXPECT_EQ(readFileBytes(blocker), "x");
+    EXPECT_TRUE(dispatch->exportList().isEmpty());
+}
+
+// Lowers the file size limit of this test process, which binds root too, and restores it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+TEST_F(ExportFiles, WriteFailingPartWayKeepsTheOldFileWhole) {
+    const std::string old = "old\r\n";
+    ASSERT_TRUE(writeFileBytes(pathOf(StatusDispatch::leftFileName), old));
+    std::vector<std::int32_t> values(100'000, -32768);
+    exportValues(values);
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        code(EngineStatus::LeftExported);
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, dispatch->exportPathJoin(StatusDispatch::leftFileName));
+    EXPECT_FALSE(failures[0].second.isEmpty());
+    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::leftFileName)), old);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("SoundL.txt")});
+}
+
+TEST(ExportFileWriter, ReportsSuccessWithNoReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    const ExportWriteResult result = writeExportFile(path, "1\r\n");
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.reason.isEmpty());
+    EXPECT_EQ(readFileBytes(path), "1\r\n");
+}
+
+} // namespace
+} // namespace scope

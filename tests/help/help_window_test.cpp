@@ -1,0 +1,191 @@
+#include "help/help_window.h"
+
+#include "help/help_guide_text.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace scope {
+namespace {
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mainWindow = std::make_unique<QWidget>();
+        scheme = std::make_unique<TClassChildForm_1395564>(mainWindow.get());
+    }
+
+    void TearDown() override {
+        // The scheme goes first, as in the program's teardown.
+        scheme.reset();
+        mainWindow.reset();
+    }
+
+    QWidget* window() const { return scheme->helpWindow(); }
+
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<TClassChildForm_1395564> scheme;
+};
+
+TEST_F(HelpWindowTest, IsBuiltHiddenAsAnOwnedTopLevelWindow) {
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(window()->isWindow());
+    EXPECT_EQ(window()->parentWidget(), mainWindow.get());
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Form"));
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(scheme->isShownByToggle());
+    EXPECT_EQ(window()->pos().y(), 10);
+}
+
+TEST_F(HelpWindowTest, OuterSizeIsFourHundredByThreeHundred) {
+    scheme->startUp();
+    scheme->toggle();
+    EXPECT_EQ(window()->frameGeometry().size(), QSize(400, 300));
+}
+
+TEST_F(HelpWindowTest, ToggleAlternatesShowAndHide) {
+    const bool expectedShown[] = {true, false, true, false, true};
+    scheme->startUp();
+    for (std::size_t step = 0; step < std::size(expectedShown); ++step) {
+        scheme->toggle();
+        EXPECT_EQ(window()->isVisible(), expectedShown[step]) << "step " << step;
+        EXPECT_EQ(scheme->isShownByToggle(), expectedShown[step]) << "step " << step;
+    }
+}
+
+TEST_F(HelpWindowTest, ToggleFollowsClicksNotAMinimisedWindow) {
+    scheme->startUp();
+    scheme->toggle();
+    window()->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(window()->isMinimized());
+
+    scheme->toggle();
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(scheme->isShownByToggle());
+
+    scheme->toggle();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_FALSE(window()->isMinimized());
+}
+
+TEST_F(HelpWindowTest, StartUpPutsTheLeftEdgeBesideTheScreenEdge) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const int expectedLeft = screen->geometry().width() - 410;
+
+    scheme->startUp();
+    EXPECT_EQ(window()->pos(), QPoint(expectedLeft, 10));
+
+    scheme->toggle();
+    EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(expectedLeft, 10));
+}
+
+TEST_F(HelpWindowTest, StartUpTakesAwayTheCloseBoxOnly) {
+    scheme->startUp();
+    const Qt::WindowFlags flags = window()->windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    const Qt::WindowType kept[] = {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+                                   Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint};
+    for (Qt::WindowType flag : kept)
+        EXPECT_TRUE(flags.testFlag(flag)) << "flag " << flag;
+}
+
+TEST_F(HelpWindowTest, StartUpKeepsAShownWindowShown) {
+    scheme->toggle();
+    scheme->startUp();
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(scheme->isShownByToggle());
+}
+
+TEST_F(HelpWindowTest, UserCloseIsRefused) {
+    scheme->startUp();
+    scheme->toggle();
+
+    QCloseEvent event;
+    QApplication::sendEvent(window(), &event);
+    EXPECT_FALSE(event.isAccepted());
+    EXPECT_TRUE(window()->isVisible());
+
+    EXPECT_FALSE(window()->close());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(scheme->isShownByToggle());
+}
+
+TEST_F(HelpWindowTest, HelpTextIsTheReadOnlyWrappedGuide) {
+    QPlainTextEdit* text = scheme->helpText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->window(), window());
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const QString guide = helpGuideText();
+    ASSERT_FALSE(guide.isEmpty());
+    EXPECT_EQ(text->toPlainText(), guide);
+}
+
+TEST_F(HelpWindowTest, HelpTextFillsTheClientAreaAtEverySize) {
+    scheme->startUp();
+    scheme->toggle();
+    const QSize sizes[] = {QSize(392, 273), QSize(150, 120), QSize(700, 500)};
+    for (const QSize& size : sizes) {
+        window()->resize(size);
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(scheme->helpText()->geometry(), window()->rect()) << size.width();
+    }
+}
+
+// Lines wrap at the box's width, so the text never needs scrolling sideways,
+// however narrow the window becomes.
+TEST_F(HelpWindowTest, NarrowWindowWrapsInsteadOfScrollingSideways) {
+    scheme->startUp();
+    scheme->toggle();
+    QPlainTextEdit* text = scheme->helpText();
+    const int wideLines = text->verticalScrollBar()->maximum();
+
+    window()->resize(120, 273);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(text->verticalScrollBar()->maximum(), wideLines);
+}
+
+TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
+    scheme->startUp();
+    scheme->toggle();
+    QApplication::processEvents();
+    QPlainTextEdit* text = scheme->helpText();
+    QScrollBar* bar = text->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum() / 2 + 1);
+    const int position = bar->value();
+    const int topCharacter = text->cursorForPosition(QPoint(0, 0)).position();
+    ASSERT_GT(topCharacter, 0);
+
+    scheme->toggle();
+    QApplication::processEvents();
+    scheme->toggle();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), position);
+    EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).position(), topCharacter);
+}
+
+TEST(HelpWindowOwnership, MainWindowGoingFirstReleasesTheWindowOnce) {
+    auto mainWindow = std::make_unique<QWidget>();
+    TClassChildForm_1395564 scheme(mainWindow.get());
+    ASSERT_NE(scheme.helpWindow(), nullptr);
+    mainWindow.reset();
+    EXPECT_EQ(scheme.helpWindow(), nullptr);
+}
+
+} // namespace
+} // namespace scope
