@@ -1,0 +1,108 @@
+#include "screen/scope_screen.h"
+
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "screen/segment_plotter.h"
+
+namespace scope {
+
+ScopeScreen::ScopeScreen(QWidget* parent)
+    : QWidget(parent) {
+    // Every paint covers its whole rectangle with the surface, so Qt need not erase first; that
+    // erase would only make the traces flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    // The last mouse x must follow the mouse even while no button is held.
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    takeSize(size());
+}
+
+void ScopeScreen::drawSegment(QPoint from, QPoint to, QColor colour) {
+    drawSegmentRgb(from, to, colour.rgb());
+}
+
+void ScopeScreen::drawSegmentRgb(QPoint from, QPoint to, QRgb colour) {
+    const QRgb pixel = colour | 0xFF000000u;
+    const QRect drawn = SegmentPlotter::plot(m_surface, from, to, pixel);
+    if (!drawn.isEmpty())
+        markDirty(drawn);
+    segmentDrawn(from, to, pixel);
+}
+
+void ScopeScreen::clear() {
+    // screenPicture is filled when it takes a size and nothing ever draws into it, so it is still
+    // uniformly the background here; refilling it at every sweep would only cost time at the short
+    // sweeps, where thousands of sweeps a second are cleared.
+    m_surface.fill(BackgroundColour);
+    markDirty(rect());
+}
+
+void ScopeScreen::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawImage(area, m_surface, area);
+    // A paint can ask for more than the surface covers while a resize is on its way.
+    const QRegion outside = QRegion(area) - QRegion(m_surface.rect());
+    for (const QRect& margin : outside)
+        painter.fillRect(margin, QColor::fromRgb(BackgroundColour));
+}
+
+void ScopeScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    takeSize(event->size());
+}
+
+void ScopeScreen::mousePressEvent(QMouseEvent* event) {
+    noteMouseX(event);
+    mouseButtonIndex(0);
+}
+
+void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
+    // Qt keeps sending a pressed mouse's events to the widget it was pressed on; the screen does
+    // not hold the mouse, so a release away from it is not its release.
+    if (!rect().contains(event->position().toPoint()))
+        return;
+    noteMouseX(event);
+    mouseButtonIndex(1);
+}
+
+void ScopeScreen::mouseMoveEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint()))
+        noteMouseX(event);
+}
+
+void ScopeScreen::takeSize(QSize size) {
+    const QSize pictureSize = size.expandedTo(QSize(0, 0));
+    m_picture = QImage(pictureSize, QImage::Format_RGB32);
+    m_surface = QImage(pictureSize, QImage::Format_RGB32);
+    m_picture.fill(BackgroundColour);
+    // A resize clears the screen: the traces drawn at the old size no longer fit it.
+    clear();
+}
+
+void ScopeScreen::markDirty(const QRect& rect) {
+    m_dirty |= rect;
+    if (m_flushPending)
+        return;
+    m_flushPending = true;
+    QMetaObject::invokeMethod(this, &ScopeScreen::flushDirty, Qt::QueuedConnection);
+}
+
+void ScopeScreen::flushDirty() {
+    m_flushPending = false;
+    if (!m_dirty.isEmpty())
+        update(m_dirty);
+    m_dirty = QRect();
+}
+
+void ScopeScreen::noteMouseX(const QMouseEvent* event) {
+    // The x travels as a signed 16-bit value, as the mouse position of the window system does.
+    m_lastMouseX = static_cast<std::int16_t>(event->position().toPoint().x());
+}
+
+} // namespace scope

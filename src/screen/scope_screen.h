@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+
+#include "core/slot.h"
+
+namespace scope {
+
+// The scope screen (scopeScreen): the dark green area on which the traces are drawn.
+//
+// It keeps two images of its client size. screenPicture is the background and only ever holds
+// the background colour. The surface stands for what is on the window: the line drawers draw
+// into it, and a paint copies it to the window. Traces therefore survive the window being
+// covered and uncovered, and go only with a clear (every new sweep, every review step) or a
+// resize.
+//
+// Drawing is cheap on purpose: a segment is written straight into the surface's scanlines, and
+// the rectangles of the segments drawn during one turn of the event loop are merged into one
+// update request, which is sent when the event loop comes back.
+//
+// Everything here runs on the GUI thread.
+class ScopeScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // The screen's background, dark green (red 0, green 128, blue 0).
+    static constexpr QRgb BackgroundColour = 0xFF008000u;
+
+    explicit ScopeScreen(QWidget* parent = nullptr);
+
+    // Size of screenPicture, in pixels; it follows the client size.
+    int pictureWidth() const { return m_picture.width(); }
+    int pictureHeight() const { return m_picture.height(); }
+    // x of the latest mouse press, move or release over the screen, in client pixels.
+    std::int16_t lastMouseX() const { return m_lastMouseX; }
+
+    // Draws a 1-pixel segment, both endpoints included, into the surface, clipped to it, and asks
+    // for a repaint of the segment's pixels.
+    void drawSegment(QPoint from, QPoint to, QColor colour);
+    // As drawSegment, with the colour as an RGB value (alpha ignored); a separate name keeps a
+    // Qt::GlobalColor from being taken for an RGB value.
+    void drawSegmentRgb(QPoint from, QPoint to, QRgb colour);
+    // Wipes the traces: fills the surface with the background (the picture always holds nothing
+    // else) and asks for a repaint of the whole screen.
+    void clear();
+
+    const QImage& screenPicture() const { return m_picture; }
+    const QImage& surface() const { return m_surface; }
+
+    // Fired with 0 on a mouse button press over the screen and with 1 on a release over it
+    // (any button). A release outside the screen fires nothing.
+    Slot<std::int32_t> mouseButtonIndex;
+    // Fired after each segment has been drawn, with its endpoints and its colour (opaque RGB),
+    // whether or not any of it lies inside the screen; a watcher of the drawing may join it.
+    Slot<QPoint, QPoint, QRgb> segmentDrawn;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void takeSize(QSize size);
+    void markDirty(const QRect& rect);
+    void flushDirty();
+    void noteMouseX(const QMouseEvent* event);
+
+    QImage m_picture;
+    QImage m_surface;
+    // Pixels drawn since the last update request, and whether a request is already on its way.
+    QRect m_dirty;
+    bool m_flushPending = false;
+    std::int16_t m_lastMouseX = 0;
+};
+
+} // namespace scope

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/data_value.h"
+#include "screen/line_drawer.h"
+
+namespace scope {
+
+class ScopeScreen;
+
+// The main window's point stores and hubs that join the engine's points into two traces, clear
+// the screen at each new sweep and draw the selection marker at the mouse.
+//
+// Each channel keeps its latest point and the point before it. A new point is joined to the
+// latest one, so each channel's points form one polyline in arrival order; a new sweep moves the
+// latest points back to the top left corner (0, 0), where the next sweep's first segments start.
+//
+// Call from the GUI thread only, as the screen it draws on.
+class TracePoints {
+public:
+    explicit TracePoints(ScopeScreen& screen);
+
+    // rightPointHub: the previous right point takes the latest, the latest takes the packed point
+    // P, and a red segment joins them (previous to P).
+    void rightPoint(double packedPoint);
+    // leftPointHub: as rightPoint for the left channel, with a blue segment drawn from P to the
+    // previous point.
+    void leftPoint(double packedPoint);
+    // newSweepHub: both latest points go back to 0, each drawer joins its channel's point before
+    // last with (0, 0), then the screen is cleared. The previous points are kept.
+    void newSweep();
+    // The selection marker: a red vertical line through the whole picture height at the last
+    // mouse x, drawn from (x, height) up to (x, 0).
+    void markSelection();
+
+    const DataValue& rightPointMemory() const { return m_rightPointMemory; }
+    const DataValue& rightPreviousMemory() const { return m_rightPreviousMemory; }
+    const DataValue& leftPointMemory() const { return m_leftPointMemory; }
+    const DataValue& leftPreviousMemory() const { return m_leftPreviousMemory; }
+
+    LineDrawer& rightTraceDrawer() { return m_rightTraceDrawer; }
+    LineDrawer& leftTraceDrawer() { return m_leftTraceDrawer; }
+    LineDrawer& selectionMarker() { return m_selectionMarker; }
+
+    static constexpr QRgb RightTraceColour = 0xFFFF0000u; // red
+    static constexpr QRgb LeftTraceColour = 0xFF0000FFu;  // blue
+    static constexpr QRgb MarkerColour = 0xFFFF0000u;     // red
+
+private:
+    ScopeScreen& m_screen;
+    DataValue m_rightPointMemory{std::int32_t{0}};
+    DataValue m_rightPreviousMemory{std::int32_t{0}};
+    DataValue m_leftPointMemory{std::int32_t{0}};
+    // Empty until the first left point; an empty point reads as 0, the corner (0, 0).
+    DataValue m_leftPreviousMemory;
+    LineDrawer m_rightTraceDrawer;
+    LineDrawer m_leftTraceDrawer;
+    LineDrawer m_selectionMarker;
+};
+
+} // namespace scope

@@ -1,0 +1,201 @@
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "screen/scope_screen.h"
+#include "screen/trace_points.h"
+#include "test_support.h"
+
+namespace scope {
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000u;
+constexpr QRgb Blue = 0xFF0000FFu;
+constexpr QRgb Green = ScopeScreen::BackgroundColour;
+
+using Segment = std::tuple<QPoint, QPoint, QRgb>;
+
+double packed(int x, int y) {
+    return static_cast<double>(std::int64_t{y} * 65536 + x);
+}
+
+class TracePointsTest : public testing::Test {
+protected:
+    TracePointsTest() {
+        window.resize(600, 300);
+        screen.resize(518, 243);
+        window.show();
+        QApplication::processEvents();
+        screen.segmentDrawn.connect(
+            [this](QPoint from, QPoint to, QRgb colour) { segments.emplace_back(from, to, colour); });
+    }
+
+    // The pixels of a segment as the screen should have drawn them.
+    test::PixelSet line(QPoint from, QPoint to) const {
+        return test::clippedIdealLine(from, to, screen.pictureWidth(), screen.pictureHeight());
+    }
+
+    void expectColour(const test::PixelSet& pixels, QRgb colour) const {
+        for (const auto& [x, y] : pixels)
+            ASSERT_EQ(screen.surface().pixel(x, y), colour) << x << "," << y;
+    }
+
+    QWidget window;
+    ScopeScreen& screen = *new ScopeScreen(&window);
+    TracePoints points{screen};
+    std::vector<Segment> segments;
+};
+
+TEST_F(TracePointsTest, StoresStartAtZeroWithTheLeftPreviousPointEmpty) {
+    EXPECT_EQ(points.rightPointMemory(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.rightPreviousMemory(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.leftPointMemory(), DataValue(std::int32_t{0}));
+    EXPECT_TRUE(points.leftPreviousMemory().isEmpty());
+    EXPECT_EQ(points.rightTraceDrawer().colour(), QColor(255, 0, 0));
+    EXPECT_EQ(points.leftTraceDrawer().colour(), QColor(0, 0, 255));
+    EXPECT_EQ(points.selectionMarker().colour(), QColor(255, 0, 0));
+}
+
+TEST_F(TracePointsTest, FirstPointsOfEachChannelJoinTheTopLeftCorner) {
+    points.rightPoint(packed(0, 100));
+    points.leftPoint(packed(0, 200));
+
+    EXPECT_EQ(segments, (std::vector<Segment>{{{0, 0}, {0, 100}, Red}, {{0, 200}, {0, 0}, Blue}}));
+    // The left segment is drawn last and covers the right one where they overlap.
+    expectColour(line({0, 0}, {0, 200}), Blue);
+    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), line({0, 0}, {0, 200}));
+}
+
+TEST_F(TracePointsTest, PointsOfEachChannelFormOnePolylineInItsColour) {
+    const std::vector<QPoint> right{{0, 10}, {1, 40}, {2, 40}, {200, 5}, {517, 242}};
+    const std::vector<QPoint> left{{0, 230}, {1, 200}, {2, 201}, {200, 220}, {517, 242}};
+    // The picture the two polylines should leave, each segment painted over the earlier ones in
+    // the order the points arrive: right first, then left, at each column.
+    std::map<std::pair<int, int>, QRgb> expected;
+    QPoint lastRight(0, 0);
+    QPoint lastLeft(0, 0);
+    for (std::size_t i = 0; i < right.size(); ++i) {
+        points.rightPoint(packed(right[i].x(), right[i].y()));
+        points.leftPoint(packed(left[i].x(), left[i].y()));
+        for (const auto& pixel : line(lastRight, right[i]))
+            expected[pixel] = Red;
+        for (const auto& pixel : line(left[i], lastLeft))
+            expected[pixel] = Blue;
+        lastRight = right[i];
+        lastLeft = left[i];
+    }
+
+    test::PixelSet drawn;
+    for (const auto& [pixel, colour] : expected) {
+        drawn.insert(pixel);
+        ASSERT_EQ(screen.surface().pixel(pixel.first, pixel.second), colour)
+            << pixel.first << "," << pixel.second;
+    }
+    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), drawn);
+
+    EXPECT_EQ(points.rightPointMemory(), DataValue(packed(517, 242)));
+    EXPECT_EQ(points.rightPreviousMemory(), DataValue(packed(200, 5)));
+    EXPECT_EQ(points.leftPointMemory(), DataValue(packed(517, 242)));
+    EXPECT_EQ(points.leftPreviousMemory(), DataValue(packed(200, 220)));
+}
+
+TEST_F(TracePointsTest, NegativeRowsAndTiesAreDecodedBeforeDrawing) {
+    // A review point above the screen: the segment leaves through the top edge.
+    points.rightPoint(packed(100, 50));
+    points.rightPoint(packed(110, -400));
+    // A real halfway between two columns rounds to the even one: 20.5 draws at 20.
+    points.leftPoint(packed(20, 60) + 0.5);
+
+    EXPECT_EQ(std::get<1>(segments[1]), QPoint(110, -400));
+    const test::PixelSet upward = line({100, 50}, {110, -400});
+    expectColour(upward, Red);
+    // The part inside reaches the top row: 50 of the 450 steps, one column over by then.
+    EXPECT_EQ(upward.size(), 51u);
+    EXPECT_EQ(screen.surface().pixel(101, 0), Red);
+    EXPECT_EQ(std::get<0>(segments[2]), QPoint(20, 60));
+    EXPECT_EQ(screen.surface().pixel(20, 60), Blue);
+    EXPECT_EQ(screen.surface().pixel(21, 60), Green);
+}
+
+TEST_F(TracePointsTest, NewSweepDrawsTheResetSegmentsThenClears) {
+    points.rightPoint(packed(10, 20));
+    points.rightPoint(packed(11, 30));
+    points.leftPoint(packed(10, 120));
+    points.leftPoint(packed(11, 130));
+    segments.clear();
+
+    points.newSweep();
+
+    EXPECT_EQ(segments, (std::vector<Segment>{{{10, 20}, {0, 0}, Red}, {{0, 0}, {10, 120}, Blue}}));
+    EXPECT_TRUE(test::isUniform(screen.surface(), Green));
+    EXPECT_TRUE(test::isUniform(screen.screenPicture(), Green));
+    QApplication::processEvents();
+    EXPECT_TRUE(test::isUniform(screen.grab().toImage().convertToFormat(QImage::Format_RGB32), Green));
+
+    // The latest points went back to the corner; the previous ones stay until the next points.
+    EXPECT_EQ(points.rightPointMemory(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.leftPointMemory(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.rightPreviousMemory(), DataValue(packed(10, 20)));
+    EXPECT_EQ(points.leftPreviousMemory(), DataValue(packed(10, 120)));
+
+    // The next sweep's first segments start at the corner again.
+    segments.clear();
+    points.rightPoint(packed(0, 50));
+    points.leftPoint(packed(0, 60));
+    EXPECT_EQ(segments, (std::vector<Segment>{{{0, 0}, {0, 50}, Red}, {{0, 60}, {0, 0}, Blue}}));
+}
+
+TEST_F(TracePointsTest, WithOnlyTheRightChannelTheBlueResetSegmentStaysAtTheCorner) {
+    points.rightPoint(packed(5, 70));
+    points.rightPoint(packed(6, 80));
+    segments.clear();
+
+    points.newSweep();
+    points.rightPoint(packed(0, 90));
+    points.newSweep();
+
+    EXPECT_EQ(segments, (std::vector<Segment>{{{5, 70}, {0, 0}, Red},
+                                              {{0, 0}, {0, 0}, Blue},
+                                              {{0, 0}, {0, 90}, Red},
+                                              {{0, 0}, {0, 0}, Red},
+                                              {{0, 0}, {0, 0}, Blue}}));
+    EXPECT_TRUE(points.leftPreviousMemory().isEmpty());
+    EXPECT_EQ(points.rightPreviousMemory(), DataValue(std::int32_t{0}));
+    EXPECT_TRUE(test::isUniform(screen.surface(), Green));
+}
+
+TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
+    std::vector<std::int32_t> indices;
+    screen.mouseButtonIndex.connect([&](std::int32_t index) {
+        points.markSelection();
+        indices.push_back(index);
+    });
+
+    for (const auto& [type, x] :
+         {std::pair{QEvent::MouseButtonPress, 123}, std::pair{QEvent::MouseButtonRelease, 321}}) {
+        QMouseEvent event(type, QPointF(x, 17), QPointF(screen.mapToGlobal(QPoint(x, 17))), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&screen, &event);
+        EXPECT_EQ(screen.lastMouseX(), x);
+        // From the point below the last row up to the top row.
+        EXPECT_EQ(segments.back(), Segment({x, 243}, {x, 0}, Red));
+        expectColour(line({x, 0}, {x, 242}), Red);
+    }
+    EXPECT_EQ(indices, std::vector<std::int32_t>({0, 1}));
+    test::PixelSet both = line({123, 0}, {123, 242});
+    both.merge(line({321, 0}, {321, 242}));
+    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), both);
+
+    const QImage window = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(window.pixel(123, 0), Red);
+    EXPECT_EQ(window.pixel(321, 242), Red);
+    EXPECT_EQ(window.pixel(200, 100), Green);
+}
+
+} // namespace
+} // namespace scope
