@@ -78,6 +78,7 @@ void ScopeScreen::mouseMoveEvent(QMouseEvent* event) {
 
 void ScopeScreen::takeSize(QSize size) {
     const QSize pictureSize = size.expandedTo(QSize(0, 0));
+    m_pictureSize = pictureSize;
     m_picture = QImage(pictureSize, QImage::Format_RGB32);
     m_surface = QImage(pictureSize, QImage::Format_RGB32);
     m_picture.fill(BackgroundColour);

@@ -35,8 +35,10 @@ public:
     explicit ScopeScreen(QWidget* parent = nullptr);
 
     // Size of screenPicture, in pixels; it follows the client size.
-    int pictureWidth() const { return m_picture.width(); }
-    int pictureHeight() const { return m_picture.height(); }
+    // The picture's size is the client size; an image with no pixels (one side 0) still keeps
+    // the other side, which the engine is given.
+    int pictureWidth() const { return m_pictureSize.width(); }
+    int pictureHeight() const { return m_pictureSize.height(); }
     // x of the latest mouse press, move or release over the screen, in client pixels.
     std::int16_t lastMouseX() const { return m_lastMouseX; }
 
@@ -74,6 +76,7 @@ private:
     void noteMouseX(const QMouseEvent* event);
 
     QImage m_picture;
+    QSize m_pictureSize;
     QImage m_surface;
     // Pixels drawn since the last update request, and whether a request is already on its way.
     QRect m_dirty;

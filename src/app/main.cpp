@@ -1,0 +1,30 @@
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "capture/portaudio_sound_library.h"
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QApplication application(argc, argv);
+    if (scope::isInfoSwitch(arguments)) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zubra Info"), QStringLiteral("Сделано в Zubra."),
+                        QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
+
+    scope::PortAudioSoundLibrary library;
+    int exitCode = 0;
+    {
+        scope::TClassMainForm_136F6A8 scheme(library, QCoreApplication::applicationDirPath());
+        scheme.startUp();
+        exitCode = application.exec();
+    }
+    return exitCode;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/slot.h"
+
+namespace scope {
+
+// The top-level window of the oscilloscope. It lays its three docked children out itself (the
+// control panel along the top, the sync level bar down the left, the screen filling the rest)
+// and reports resizes and the close box to the main window scheme.
+class MainWindowWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PanelHeight = 101; // pixels
+    static constexpr int BarWidth = 30;     // pixels
+
+    explicit MainWindowWidget(QWidget* parent = nullptr);
+
+    // The docked children; any of them may be null while the scheme is being built.
+    void setDockedChildren(QWidget* top, QWidget* left, QWidget* fill);
+    // Lays the docked children out for the current client size. No child takes a negative size.
+    void layOut();
+    // From now on the window cannot be maximized: the maximize box is gone and a maximize
+    // request from the window system is turned back into the normal state.
+    void lockMaximize();
+    bool isMaximizeLocked() const { return m_maximizeLocked; }
+
+    // Fired on every size change, after the children have been laid out again.
+    Slot<> resized;
+    // Fired when the user closes the window (close box, system menu, Alt+F4).
+    Slot<> closing;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* m_top = nullptr;
+    QWidget* m_left = nullptr;
+    QWidget* m_fill = nullptr;
+    bool m_maximizeLocked = false;
+};
+
+} // namespace scope

@@ -1,0 +1,319 @@
+#include "panel/control_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <charconv>
+
+#include "capture/sound_input.h"
+#include "panel/integer_edit.h"
+#include "panel/recording_switch.h"
+#include "panel/track_bar.h"
+
+namespace scope {
+
+namespace {
+
+constexpr std::int32_t lengthDefault = 44100;
+constexpr std::int32_t lengthMinimum = 444;
+
+// The light green of the indicator labels: red 192, green 220, blue 192.
+const QColor indicatorColour(192, 220, 192);
+
+// The panel's fonts. The panel was drawn for a small 8-point system font, 13 pixels from line
+// to line; a condensed sans face at 11 pixels, its letters set a little closer, gives the
+// captions about the widths they had, so that "дискретизации" and "Синхронизация" still fit
+// their labels on one line and every caption fits its control. The plain face stands in where
+// the condensed one is not installed.
+QFont panelFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    font.setLetterSpacing(QFont::PercentageSpacing, 97);
+    font.setBold(bold);
+    return font;
+}
+
+// The gain factor (101 - position) / 10 in its shortest decimal form: "10", "1", "1.1", "0.1".
+QString gainText(std::int32_t position) {
+    const double factor = (101.0 - static_cast<double>(position)) / 10.0;
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, factor);
+    return QString::fromLatin1(digits, result.ptr - digits);
+}
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* makeCaption(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+                    int height) {
+    auto* label = place(new QLabel(text, parent), name, left, top, width, height);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment,
+                      int left, int top, int width, int height) {
+    auto* label = makeCaption(parent, name, text, left, top, width, height);
+    label->setAlignment(alignment | Qt::AlignTop);
+    // The colour fills the whole label, not only the part behind the text.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, indicatorColour);
+    label->setPalette(palette);
+    // The panel paints in the button colour; the label paints its own window colour instead.
+    label->setBackgroundRole(QPalette::Window);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+} // namespace
+
+TClassChildPanel_134EDF0::TClassChildPanel_134EDF0(SoundLibrary& library, QWidget* owner, QWidget* parent)
+    : QWidget(parent)
+    , captureRecorder(library, 0)
+    , m_library(library)
+    , m_owner(owner) {
+    setObjectName(QStringLiteral("controlPanel"));
+    resize(548, 101);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFont(panelFont(11, false));
+
+    showMessage = [this](const QString& title, const QString& text) { showDefaultMessage(title, text); };
+
+    buildControls();
+    joinControls();
+    m_rateTimer->start();
+}
+
+TClassChildPanel_134EDF0::~TClassChildPanel_134EDF0() = default;
+
+void TClassChildPanel_134EDF0::buildControls() {
+    m_inputCombo = place(new QComboBox(this), "inputCombo", 85, 10, 120, 21);
+    m_startButton = place(new QPushButton(QStringLiteral("Пуск"), this), "startButton", 5, 3, 60, 18);
+    m_stopButton = place(new QPushButton(QStringLiteral("Стоп"), this), "stopButton", 5, 30, 60, 20);
+    m_rateCaptionLabel =
+        makeCaption(this, "rateCaptionLabel", QStringLiteral("Частота дискретизации"), 215, 1, 79, 27);
+    m_rateEdit = place(new IntegerEdit(this), "rateEdit", 210, 30, 50, 20);
+    m_rateEdit->setText(QStringLiteral("44100"));
+    m_processedRateLabel =
+        makeIndicator(this, "processedRateLabel", QStringLiteral("0"), Qt::AlignLeft, 264, 33, 50, 15);
+    m_lengthCaptionLabel =
+        makeCaption(this, "lengthCaptionLabel", QStringLiteral("Длина выборки"), 315, 0, 50, 30);
+    m_lengthEdit = place(new IntegerEdit(this), "lengthEdit", 315, 30, 50, 20);
+    m_lengthEdit->setText(QStringLiteral("44100"));
+    m_displayCaptionLabel =
+        makeCaption(this, "displayCaptionLabel", QStringLiteral("Вывод на экран"), 90, 37, 95, 15);
+    m_leftCheck = place(new QCheckBox(QStringLiteral("Левый"), this), "leftCheck", 95, 55, 55, 20);
+    m_rightCheck = place(new QCheckBox(QStringLiteral("Правый"), this), "rightCheck", 95, 75, 60, 20);
+    m_rightCheck->setChecked(true);
+    m_syncCaptionLabel = makeCaption(this, "syncCaptionLabel",
+                                     QStringLiteral("Синхронизация    -      +   Выкл"), 0, 52, 85, 27);
+    // The three sync buttons are the only radio buttons directly on the panel, so they form
+    // one exclusive group by themselves.
+    m_syncMinusRadio = place(new QRadioButton(this), "syncMinusRadio", 10, 80, 15, 20);
+    m_syncPlusRadio = place(new QRadioButton(this), "syncPlusRadio", 30, 80, 15, 20);
+    m_syncOffRadio = place(new QRadioButton(this), "syncOffRadio", 50, 80, 15, 20);
+    m_syncOffRadio->setChecked(true);
+    m_reviewCaptionLabel =
+        makeCaption(this, "reviewCaptionLabel", QStringLiteral("Просмотр записи"), 215, 55, 100, 15);
+    m_fastBackButton = place(new QPushButton(QStringLiteral("<<"), this), "fastBackButton", 205, 75, 20, 20);
+    m_backButton = place(new QPushButton(QStringLiteral("<"), this), "backButton", 225, 75, 20, 20);
+    m_allButton = place(new QPushButton(QStringLiteral("Всё"), this), "allButton", 245, 75, 35, 20);
+    m_forwardButton = place(new QPushButton(QStringLiteral(">"), this), "forwardButton", 280, 75, 20, 20);
+    m_fastForwardButton =
+        place(new QPushButton(QStringLiteral(">>"), this), "fastForwardButton", 300, 75, 20, 20);
+    m_recordCaptionLabel =
+        makeCaption(this, "recordCaptionLabel", QStringLiteral("Запись сигнала"), 335, 55, 110, 15);
+    m_recordingSwitch = new TClassChildPanel_137BCF8(this);
+    m_recordingSwitch->setGeometry(330, 70, 48, 27);
+    m_saveButton = place(new QPushButton(QStringLiteral("Сохранить"), this), "saveButton", 380, 75, 70, 20);
+    m_exitButton = place(new QPushButton(QStringLiteral("Выход"), this), "exitButton", 380, 5, 70, 25);
+    m_exitButton->setFont(panelFont(14, true));
+    m_gainBar = place(new TrackBar(this), "gainBar", 470, 0, 30, 100);
+    m_gainBar->setRange(1, 100);
+    m_gainBar->setValue(91);
+    m_gainBar->setTickInterval(5);
+    m_gainCaptionLabel = makeCaption(this, "gainCaptionLabel", QStringLiteral("К ус."), 515, 50, 25, 15);
+    m_gainLabel = makeIndicator(this, "gainLabel", QStringLiteral("1.0"), Qt::AlignHCenter, 515, 70, 25, 20);
+    m_helpButton = place(new QPushButton(QStringLiteral("?"), this), "helpButton", 515, 5, 25, 20);
+    m_helpButton->setFont(panelFont(13, true));
+
+    for (QPushButton* button :
+         {m_fastBackButton, m_backButton, m_allButton, m_forwardButton, m_fastForwardButton, m_saveButton})
+        button->setEnabled(false);
+
+    m_rateTimer = new QTimer(this);
+    m_rateTimer->setObjectName(QStringLiteral("rateTimer"));
+    m_rateTimer->setInterval(1000);
+}
+
+void TClassChildPanel_134EDF0::joinControls() {
+    captureRecorder.blockOutput.connect([this](const DataValue& block) { blockOutput(block); });
+    captureRecorder.errorOutput.connect([this](std::int32_t code) { showError(code); });
+    captureRecorder.lostPairsOutput.connect([this](std::int64_t count) { onLostPairs(count); });
+
+    connect(m_startButton, &QPushButton::clicked, this, &TClassChildPanel_134EDF0::startSequence);
+    connect(m_stopButton, &QPushButton::clicked, this, &TClassChildPanel_134EDF0::stopSequence);
+    m_lengthEdit->enterOutput.connect([this] { onLengthEnter(); });
+    connect(m_rateTimer, &QTimer::timeout, this, [this] { rateTickOutput(); });
+
+    // Clicks only: a state set by the program sends nothing.
+    connect(m_leftCheck, &QCheckBox::clicked, this, &TClassChildPanel_134EDF0::sendChannelMode);
+    connect(m_rightCheck, &QCheckBox::clicked, this, &TClassChildPanel_134EDF0::sendChannelMode);
+    m_recordingSwitch->startOutput.connect([this](std::int32_t) { sendChannelMode(); });
+    m_recordingSwitch->stopOutput.connect([this] { sendChannelMode(); });
+    m_recordingSwitch->reviewEnableOutput.connect([this](std::int32_t v) { enableReview(v); });
+
+    for (QRadioButton* radio : {m_syncMinusRadio, m_syncPlusRadio, m_syncOffRadio})
+        connect(radio, &QRadioButton::clicked, this, &TClassChildPanel_134EDF0::sendSyncMode);
+
+    const std::pair<QPushButton*, std::int32_t> steps[] = {
+        {m_fastBackButton, -100}, {m_backButton, -10}, {m_forwardButton, 10}, {m_fastForwardButton, 100}};
+    for (const auto& [button, step] : steps)
+        connect(button, &QPushButton::clicked, this, [this, step = step] { reviewRequestOutput(step); });
+    // The span goes first, so that the engine has it when the delayed review runs.
+    connect(m_allButton, &QPushButton::clicked, this, [this] {
+        spanOutput(0);
+        reviewRequestOutput(0);
+    });
+
+    m_spanSelector.mouseXSource = [this] { return mouseXSource ? mouseXSource() : 0; };
+    m_spanSelector.releaseOutput.connect([this] {
+        spanOutput(m_spanSelector.selectionWidth());
+        reviewRequestOutput(m_spanSelector.selectionStart());
+    });
+
+    m_gainBar->positionReport.connect([this](std::int32_t position) { showGain(position); });
+
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveOutput(); });
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { helpOutput(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitOutput(); });
+}
+
+void TClassChildPanel_134EDF0::startUp() {
+    m_lengthEdit->setText(QString::number(lengthDefault));
+    applyLength(lengthDefault);
+
+    void* window = m_owner ? reinterpret_cast<void*>(m_owner->winId()) : nullptr;
+    startSoundLibrary(m_library, m_rateEdit->value().toInt(), window);
+
+    captureRecorder.recordInit();
+
+    for (const std::string& name : listInputNames(m_library))
+        m_inputCombo->addItem(QString::fromStdString(name));
+    // Adding the first entry selects it; the list starts with no entry selected, so that a
+    // start uses the default input until the user picks one.
+    m_inputCombo->setCurrentIndex(-1);
+
+    sendChannelMode();
+}
+
+void TClassChildPanel_134EDF0::showRate(std::int32_t value) {
+    m_processedRateLabel->setText(QString::number(value));
+}
+
+void TClassChildPanel_134EDF0::stopRequest() {
+    stopSequence();
+}
+
+void TClassChildPanel_134EDF0::mouseButton(std::int32_t index) {
+    m_spanSelector.input(index);
+}
+
+std::int32_t TClassChildPanel_134EDF0::gainPosition() const {
+    return m_gainBar->value();
+}
+
+void TClassChildPanel_134EDF0::startSequence() {
+    switchInputOn(m_library, m_inputCombo->currentIndex());
+    captureRecorder.start(m_rateEdit->value());
+    // The controls go to the running state even after a failed start; the report 0 of the next
+    // rate tick brings them back.
+    captureStateChain(0);
+}
+
+void TClassChildPanel_134EDF0::stopSequence() {
+    captureRecorder.stop();
+    captureStateChain(1);
+}
+
+void TClassChildPanel_134EDF0::captureStateChain(std::int32_t v) {
+    m_startButton->setEnabled(v != 0);
+    m_recordingSwitch->enableStart(1 - v);
+    m_recordingSwitch->captureState(v);
+}
+
+void TClassChildPanel_134EDF0::enableReview(std::int32_t v) {
+    for (QPushButton* button :
+         {m_fastForwardButton, m_forwardButton, m_backButton, m_fastBackButton, m_allButton, m_saveButton})
+        button->setEnabled(v != 0);
+}
+
+void TClassChildPanel_134EDF0::applyLength(std::int32_t length) {
+    m_lengthMemory = length >= lengthMinimum ? length : lengthMinimum;
+    m_lengthEdit->setText(QString::number(m_lengthMemory));
+    sweepLengthOutput(m_lengthMemory);
+}
+
+void TClassChildPanel_134EDF0::onLengthEnter() {
+    const DataValue value = m_lengthEdit->value();
+    if (value.isEmpty())
+        return;
+    applyLength(value.toInt());
+}
+
+void TClassChildPanel_134EDF0::sendChannelMode() {
+    const int left = m_leftCheck->isChecked() ? 1 : 0;
+    const int right = m_rightCheck->isChecked() ? 1 : 0;
+    const int recording = m_recordingSwitch->startSelected();
+    channelModeOutput(static_cast<double>(left + right * 2 + recording * 4));
+}
+
+void TClassChildPanel_134EDF0::sendSyncMode() {
+    const int minus = m_syncMinusRadio->isChecked() ? 1 : 0;
+    const int plus = m_syncPlusRadio->isChecked() ? 1 : 0;
+    const int off = m_syncOffRadio->isChecked() ? 1 : 0;
+    syncModeOutput(static_cast<double>((minus - plus) * (1 - off)));
+}
+
+void TClassChildPanel_134EDF0::showGain(std::int32_t position) {
+    m_gainLabel->setText(gainText(position));
+}
+
+void TClassChildPanel_134EDF0::showError(std::int32_t code) {
+    QString text = QString::number(code);
+    const std::string words = m_library.errorText(code);
+    if (!words.empty())
+        text += u'\n' + QString::fromStdString(words);
+    showMessage(QString(), text);
+}
+
+void TClassChildPanel_134EDF0::onLostPairs(std::int64_t count) {
+    // While only displaying, the processed-rate label already shows the shortfall. A recording
+    // with a gap in it would no longer be the signal, so it ends here, and the user is told.
+    if (m_recordingSwitch->startSelected() == 0)
+        return;
+    stopSequence();
+    showMessage(QStringLiteral("Потеря отсчётов"),
+                QStringLiteral("Компьютер не успевает обрабатывать сигнал: потеряно пар отсчётов: %1. "
+                               "Запись остановлена.")
+                    .arg(count));
+}
+
+void TClassChildPanel_134EDF0::showDefaultMessage(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+} // namespace scope

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include "core/data_value.h"
+#include "core/slot.h"
+
+namespace scope {
+
+// An edit box that holds integers only, by the number rule of integerValue().
+//
+// Every change the user makes is checked: a text with a value is kept; a text that would have
+// a value with one "0" appended (an empty box, a lone "-", "+", "$" or "0x") is kept too, so
+// that a number can be typed from its start; any other change is undone, and the box returns
+// to its previous text and caret position. Enter is handled when the key goes down and never
+// reaches the box or its parents.
+class IntegerEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit IntegerEdit(QWidget* parent = nullptr);
+
+    // The value of the current text: an integer, or an empty value when the text has none.
+    DataValue value() const;
+
+    // Output: Enter was pressed in the box.
+    Slot<> enterOutput;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace scope

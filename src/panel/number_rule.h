@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace scope {
+
+// The value of an integer entry box's text, or nothing when the text has none.
+//
+// Capitals A to Z count as small letters. A text has a value when it is decimal digits, a "+"
+// or "-" followed by decimal digits, "$" followed by hexadecimal digits, or "0x" followed by
+// hexadecimal digits. Digits accumulate with 32-bit wrap-around and no overflow check, as the
+// program has always read them; a leading "-" negates. An empty text and a lone prefix have no
+// value.
+std::optional<std::int32_t> integerValue(const QString& text);
+
+} // namespace scope

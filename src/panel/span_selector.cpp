@@ -1,0 +1,42 @@
+#include "panel/span_selector.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace scope {
+
+void TClassMultiElement_1387C68::input(std::int32_t index) {
+    if (index == 0) {
+        m_pressX = readMouseX();
+    } else if (index == 1) {
+        m_releaseX = readMouseX();
+        m_start = std::min(m_pressX, m_releaseX);
+        // Mouse positions are 16-bit, so the difference cannot overflow; it is formed in 64 bits
+        // all the same so that no source can make it undefined.
+        const std::int64_t difference = static_cast<std::int64_t>(m_pressX) - m_releaseX;
+        m_width = static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(difference), INT32_MAX));
+        releaseOutput();
+    }
+}
+
+std::int32_t TClassMultiElement_1387C68::selectionStart() const {
+    return m_start;
+}
+
+std::int32_t TClassMultiElement_1387C68::selectionWidth() const {
+    return m_width;
+}
+
+std::int32_t TClassMultiElement_1387C68::pressX() const {
+    return m_pressX;
+}
+
+std::int32_t TClassMultiElement_1387C68::releaseX() const {
+    return m_releaseX;
+}
+
+std::int32_t TClassMultiElement_1387C68::readMouseX() const {
+    return mouseXSource ? mouseXSource() : 0;
+}
+
+} // namespace scope

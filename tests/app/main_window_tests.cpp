@@ -1,0 +1,394 @@
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/main_window_widget.h"
+#include "capture/fake_sound_library.h"
+#include "engine/signal_engine.h"
+#include "help/help_window.h"
+#include "panel/control_panel.h"
+#include "panel/track_bar.h"
+#include "screen/scope_screen.h"
+
+namespace {
+
+using scope::TClassMainForm_136F6A8;
+
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Background = qRgb(0, 128, 0);
+
+struct Message {
+    QString title;
+    QString text;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        scheme = std::make_unique<TClassMainForm_136F6A8>(library, folder.path() + QLatin1Char('/'));
+        scheme->showMessage = [this](const QString& title, const QString& text) {
+            messages.push_back({title, text});
+        };
+    }
+    void TearDown() override { scheme.reset(); }
+
+    void start()
+    {
+        scheme->startUp();
+        QCoreApplication::processEvents();
+    }
+    template <typename T = QAbstractButton>
+    T* control(const char* name) const
+    {
+        auto* found = scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) { control(name)->click(); }
+    // Lets the capture component drain what the fake delivered, and timers run.
+    void pump(int milliseconds = 30) { QTest::qWait(milliseconds); }
+    QString rateLabel() const { return control<QLabel>("processedRateLabel")->text(); }
+
+    // Pairs (left, right) through the fake sound card, in blocks that fit the capture ring.
+    void play(const std::vector<std::int16_t>& interleaved)
+    {
+        constexpr std::size_t chunkValues = 2 * 400'000;
+        for (std::size_t first = 0; first < interleaved.size(); first += chunkValues) {
+            const std::size_t count = std::min(chunkValues, interleaved.size() - first);
+            if (!library.deliver(interleaved.data() + first, count * sizeof(std::int16_t)))
+                return;
+            pump(10);
+        }
+        pump();
+    }
+    static std::vector<std::int16_t> signal(std::size_t pairs, unsigned seed = 7)
+    {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> value(-32768, 32767);
+        std::vector<std::int16_t> values(2 * pairs);
+        for (auto& v : values)
+            v = static_cast<std::int16_t>(value(random));
+        return values;
+    }
+    void recordPairs(std::size_t pairs)
+    {
+        click("startButton");
+        click("recordStartRadio");
+        play(signal(pairs));
+    }
+
+    scope::FakeSoundLibrary library;
+    QTemporaryDir folder;
+    std::unique_ptr<TClassMainForm_136F6A8> scheme;
+    std::vector<Message> messages;
+};
+
+struct LayoutCase {
+    QSize client;
+    QRect panel, bar, screen;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << "client " << c.client.width() << "x" << c.client.height();
+}
+
+class MainWindowLayout : public MainWindowTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(MainWindowLayout, DockedChildrenNeverTakeNegativeSizes)
+{
+    start();
+    const LayoutCase& c = GetParam();
+    scheme->mainWindow()->resize(c.client);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scheme->controlPanel()->geometry(), c.panel);
+    EXPECT_EQ(scheme->syncLevelBar()->geometry(), c.bar);
+    EXPECT_EQ(scheme->scopeScreen()->geometry(), c.screen);
+    // The engine is given the screen's size on every resize.
+    EXPECT_EQ(scheme->engine()->screenWidth(), c.screen.width());
+    EXPECT_DOUBLE_EQ(scheme->engine()->yScale(), c.screen.height() / 65536.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowLayout,
+                         ::testing::Values(LayoutCase{{548, 344}, {0, 0, 548, 101}, {0, 101, 30, 243}, {30, 101, 518, 243}},
+                                           LayoutCase{{800, 600}, {0, 0, 800, 101}, {0, 101, 30, 499}, {30, 101, 770, 499}},
+                                           LayoutCase{{300, 80}, {0, 0, 300, 101}, {0, 101, 30, 0}, {30, 101, 270, 0}},
+                                           LayoutCase{{20, 150}, {0, 0, 20, 101}, {0, 101, 20, 49}, {20, 101, 0, 49}}));
+
+TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues)
+{
+    EXPECT_FALSE(scheme->linksEnabled());
+    start();
+    auto* window = scheme->mainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Осцилограф"));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_TRUE(window->isMaximizeLocked());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(scheme->linksEnabled());
+
+    auto* engine = scheme->engine();
+    EXPECT_EQ(engine->sweepLength(), 44100);
+    EXPECT_EQ(engine->channelMode(), 2);
+    EXPECT_EQ(engine->screenWidth(), 518);
+    EXPECT_DOUBLE_EQ(engine->xScale(), 518.0 / 44100.0);
+    EXPECT_DOUBLE_EQ(engine->yScale(), 243.0 / 65536.0);
+    EXPECT_EQ(library.count("init"), 1u);
+}
+
+TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack)
+{
+    start();
+    scheme->mainWindow()->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scheme->mainWindow()->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, LinksAreInertUntilStartUp)
+{
+    click("helpButton");
+    EXPECT_FALSE(scheme->help()->isShownByToggle());
+    start();
+    click("helpButton");
+    EXPECT_TRUE(scheme->help()->isShownByToggle());
+    click("helpButton");
+    EXPECT_FALSE(scheme->help()->isShownByToggle());
+}
+
+TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem)
+{
+    start();
+    click("startButton");
+    ASSERT_EQ(library.count("recordStart"), 1u);
+    // Sweep 444: every pair gets a column of its own on a 518-pixel screen. A right value of 0
+    // lands on row round(32767 * 243 / 65536) = 121.
+    QLineEdit* length = control<QLineEdit>("lengthEdit");
+    length->setText(QStringLiteral("444"));
+    QTest::keyClick(length, Qt::Key_Return);
+    ASSERT_EQ(scheme->engine()->sweepLength(), 444);
+    std::vector<std::int16_t> pairs(2 * 300, 0);
+    play(pairs);
+    const QImage& surface = scheme->scopeScreen()->surface();
+    const int row = static_cast<int>(std::nearbyint(32767.0 * 243.0 / 65536.0));
+    EXPECT_EQ(surface.pixel(200, row), Red);
+    EXPECT_EQ(surface.pixel(200, row - 10), Background);
+
+    // The rest of the sweep and one pair more start a new sweep, which clears the screen.
+    play(std::vector<std::int16_t>(2 * 145, 0));
+    EXPECT_EQ(scheme->scopeScreen()->surface().pixel(200, row), Background);
+}
+
+TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel)
+{
+    start();
+    QTest::mousePress(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
+    const QImage& surface = scheme->scopeScreen()->surface();
+    EXPECT_EQ(surface.pixel(100, 0), Red);
+    EXPECT_EQ(surface.pixel(100, surface.height() - 1), Red);
+    // A release at the same place asks for a review of span 0 starting at column 100.
+    QTest::mouseRelease(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
+    EXPECT_TRUE(scheme->reviewTimer()->isActive());
+    EXPECT_EQ(scheme->engine()->selectionSpan(), 0);
+    EXPECT_TRUE(scheme->engine()->selectionPending());
+}
+
+TEST_F(MainWindowTest, SyncControlsSendTheSyncWord)
+{
+    start();
+    scheme->syncLevelBar()->setSliderPosition(1000);
+    scheme->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(scheme->engine()->syncSign(), 0);
+    EXPECT_EQ(scheme->engine()->syncLevel(), -1000);
+    click("syncMinusRadio");
+    EXPECT_EQ(scheme->engine()->syncSign(), 1);
+    EXPECT_EQ(scheme->engine()->syncLevel(), -1000);
+    click("syncPlusRadio");
+    EXPECT_EQ(scheme->engine()->syncSign(), -1);
+    EXPECT_EQ(scheme->engine()->syncLevel(), -1000);
+    click("syncOffRadio");
+    EXPECT_EQ(scheme->engine()->syncSign(), 0);
+}
+
+TEST_F(MainWindowTest, ExitButtonEndsTheMessageLoopWithCodeZero)
+{
+    start();
+    QTimer::singleShot(0, [this] { click("exitButton"); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff)
+{
+    start();
+    QTimer::singleShot(0, [this] { scheme->mainWindow()->close(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(scheme->linksEnabled());
+}
+
+TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview)
+{
+    start();
+    click("startButton");
+    click("recordStartRadio");
+    EXPECT_GE(scheme->engine()->channelMode(), 4);
+    EXPECT_FALSE(control("allButton")->isEnabled());
+    click("recordStopRadio");
+    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_FALSE(control("recordStartRadio")->isEnabled());
+    for (const char* name : {"fastBackButton", "backButton", "allButton", "forwardButton", "fastForwardButton",
+                             "saveButton"})
+        EXPECT_TRUE(control(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState)
+{
+    start();
+    library.startHandle = 0;
+    library.errorAfter = "recordStart";
+    library.errorCode = -9985;
+    click("startButton");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("-9985")));
+    EXPECT_FALSE(control("startButton")->isEnabled());
+    scheme->engine()->reportRate(); // what the rate timer's next tick does
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_EQ(rateLabel(), QStringLiteral("0"));
+}
+
+TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing)
+{
+    start();
+    click("startButton");
+    play(std::vector<std::int16_t>(2 * 3, 0));
+    scheme->engine()->reportRate();
+    EXPECT_EQ(rateLabel(), QStringLiteral("3"));
+    EXPECT_FALSE(control("startButton")->isEnabled());
+    EXPECT_EQ(library.count("channelStop"), 0u);
+}
+
+TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock)
+{
+    start();
+    click("startButton");
+    click("recordStartRadio");
+    const std::size_t capacity = scope::TZBInlineCode_138C470::HeldCapacity;
+    auto values = signal(capacity + 1000);
+    play(values);
+    EXPECT_EQ(library.count("channelStop"), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Буфер заполнен"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Записано 2 х 4 410 000 значений!"));
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_TRUE(control("allButton")->isEnabled());
+    EXPECT_TRUE(control<QRadioButton>("recordStartRadio")->isChecked());
+    // The last held pair is the 4,410,000th captured, not a later one.
+    EXPECT_EQ(scheme->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+    EXPECT_EQ(scheme->engine()->heldRight(capacity - 1), values[2 * (capacity - 1) + 1]);
+
+    // A restart with the switch still on "Пуск" stops again at once, with the box again.
+    click("startButton");
+    play(signal(10, 9));
+    EXPECT_EQ(library.count("channelStop"), 2u);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(scheme->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+}
+
+TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue)
+{
+    start();
+    recordPairs(10000);
+    click("stopButton");
+    click("allButton");
+    pump(150);
+    EXPECT_EQ(scheme->engine()->reviewStart(), 0);
+    EXPECT_EQ(rateLabel(), QString::number(scheme->engine()->reviewLength()));
+    const std::int32_t length = scheme->engine()->reviewLength();
+
+    click("forwardButton");
+    click("fastForwardButton");
+    EXPECT_EQ(scheme->engine()->reviewStart(), 0); // nothing yet: the timer waits
+    pump(150);
+    // One review with step 100 after "Всё": a selection of span 0 moved by 100 columns.
+    const auto moved = static_cast<std::int32_t>(std::nearbyint(100.0L * length / 518.0L));
+    EXPECT_EQ(scheme->engine()->reviewStart(), moved);
+    EXPECT_EQ(scheme->engine()->reviewLength(), 430);
+}
+
+TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight)
+{
+    start();
+    recordPairs(20000);
+    click("stopButton");
+    auto reviewAfterDrag = [this](int from, int to) {
+        click("allButton");
+        pump(150);
+        QTest::mousePress(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(from, 40));
+        QTest::mouseMove(scheme->scopeScreen(), QPoint(to, 40));
+        QTest::mouseRelease(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(to, 40));
+        pump(150);
+        return std::pair(scheme->engine()->reviewStart(), scheme->engine()->reviewLength());
+    };
+    const auto leftToRight = reviewAfterDrag(100, 300);
+    const auto rightToLeft = reviewAfterDrag(300, 100);
+    EXPECT_EQ(leftToRight, rightToLeft);
+    EXPECT_GT(leftToRight.first, 0);
+    EXPECT_GT(leftToRight.second, 430);
+}
+
+TEST_F(MainWindowTest, SaveWritesBothFilesBesideTheProgram)
+{
+    start();
+    auto values = signal(2000, 3);
+    click("startButton");
+    click("recordStartRadio");
+    play(values);
+    click("recordStopRadio");
+    click("saveButton");
+
+    QFile left(folder.filePath(QStringLiteral("SoundL.txt")));
+    QFile right(folder.filePath(QStringLiteral("SoundR.txt")));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(right.open(QIODevice::ReadOnly));
+    QByteArray expectedLeft, expectedRight;
+    for (std::size_t i = 0; i < 2000; ++i) {
+        expectedLeft += QByteArray::number(values[2 * i]) + "\r\n";
+        expectedRight += QByteArray::number(values[2 * i + 1]) + "\r\n";
+    }
+    EXPECT_EQ(left.readAll(), expectedLeft);
+    EXPECT_EQ(right.readAll(), expectedRight);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, AnUnwritableFileIsReportedAndTheOtherStillWritten)
+{
+    // A folder standing where the left file should go cannot be replaced by a file.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SoundL.txt")));
+    start();
+    recordPairs(500);
+    click("stopButton");
+    click("saveButton");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("SoundL.txt")));
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("SoundL.txt"))).isDir());
+    QFile right(folder.filePath(QStringLiteral("SoundR.txt")));
+    ASSERT_TRUE(right.open(QIODevice::ReadOnly));
+    EXPECT_EQ(right.readAll().count("\r\n"), 500);
+}
+
+} // namespace

@@ -1,0 +1,610 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "panel/integer_edit.h"
+#include "panel/track_bar.h"
+#include "panel_fixture.h"
+
+namespace scope {
+namespace {
+
+using Call = FakeSoundLibrary::Call;
+
+// The library calls without the error-code queries, which only read back state.
+std::vector<Call> callsWithoutErrorQueries(const FakeSoundLibrary& fake) {
+    std::vector<Call> calls;
+    for (const Call& call : fake.calls)
+        if (call.name != "errorGetCode" && call.name != "errorText")
+            calls.push_back(call);
+    return calls;
+}
+
+std::vector<double> valuesOf(const std::vector<PanelEvent>& events, const std::string& output) {
+    std::vector<double> values;
+    for (const PanelEvent& event : events)
+        if (event.output == output)
+            values.push_back(event.value);
+    return values;
+}
+
+constexpr std::int64_t inputOn = 131072;
+
+const char* const reviewControls[] = {"fastBackButton", "backButton",        "allButton",
+                                      "forwardButton",  "fastForwardButton", "saveButton"};
+
+// --- start state -------------------------------------------------------------------------------
+
+struct StartState {
+    const char* name;
+    bool enabled;
+    std::optional<bool> checked;
+};
+
+TEST_F(PanelTest, ControlsStartInTheirStates) {
+    const StartState states[] = {
+        {"startButton", true, {}},        {"stopButton", true, {}},
+        {"helpButton", true, {}},         {"exitButton", true, {}},
+        {"fastBackButton", false, {}},    {"backButton", false, {}},
+        {"allButton", false, {}},         {"forwardButton", false, {}},
+        {"fastForwardButton", false, {}}, {"saveButton", false, {}},
+        {"leftCheck", true, false},       {"rightCheck", true, true},
+        {"syncMinusRadio", true, false},  {"syncPlusRadio", true, false},
+        {"syncOffRadio", true, true},     {"recordStartRadio", false, false},
+        {"recordStopRadio", true, true},  {"gainBar", true, {}},
+        {"rateEdit", true, {}},           {"lengthEdit", true, {}},
+        {"inputCombo", true, {}},
+    };
+    for (const StartState& state : states) {
+        EXPECT_EQ(enabled(state.name), state.enabled) << state.name;
+        if (state.checked) {
+            EXPECT_EQ(checked(state.name), *state.checked) << state.name;
+        }
+    }
+}
+
+TEST_F(PanelTest, ControlsStartWithTheirTexts) {
+    const std::pair<const char*, const char16_t*> texts[] = {
+        {"startButton", u"Пуск"},
+        {"stopButton", u"Стоп"},
+        {"rateCaptionLabel", u"Частота дискретизации"},
+        {"processedRateLabel", u"0"},
+        {"lengthCaptionLabel", u"Длина выборки"},
+        {"displayCaptionLabel", u"Вывод на экран"},
+        {"leftCheck", u"Левый"},
+        {"rightCheck", u"Правый"},
+        {"syncCaptionLabel", u"Синхронизация    -      +   Выкл"},
+        {"reviewCaptionLabel", u"Просмотр записи"},
+        {"fastBackButton", u"<<"},
+        {"backButton", u"<"},
+        {"allButton", u"Всё"},
+        {"forwardButton", u">"},
+        {"fastForwardButton", u">>"},
+        {"recordCaptionLabel", u"Запись сигнала"},
+        {"recordStartRadio", u"Пуск"},
+        {"recordStopRadio", u"Стоп"},
+        {"saveButton", u"Сохранить"},
+        {"exitButton", u"Выход"},
+        {"gainCaptionLabel", u"К ус."},
+        {"gainLabel", u"1.0"},
+        {"helpButton", u"?"},
+        {"syncMinusRadio", u""},
+    };
+    for (const auto& [name, text] : texts) {
+        QString shown;
+        if (auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name)))
+            shown = label->text();
+        else
+            shown = child<QAbstractButton>(name)->text();
+        EXPECT_EQ(shown, QString::fromUtf16(text)) << name;
+    }
+    EXPECT_EQ(child<IntegerEdit>("rateEdit")->text(), QStringLiteral("44100"));
+    EXPECT_EQ(child<IntegerEdit>("lengthEdit")->text(), QStringLiteral("44100"));
+    EXPECT_EQ(child<QComboBox>("inputCombo")->count(), 0);
+    EXPECT_FALSE(child<QComboBox>("inputCombo")->isEditable());
+}
+
+TEST_F(PanelTest, ControlsSitInTheirPlaces) {
+    EXPECT_EQ(panel->objectName(), QStringLiteral("controlPanel"));
+    EXPECT_EQ(panel->size(), QSize(548, 101));
+    const std::pair<const char*, QRect> places[] = {
+        {"inputCombo", {85, 10, 120, 21}},     {"startButton", {5, 3, 60, 18}},
+        {"stopButton", {5, 30, 60, 20}},       {"lengthEdit", {315, 30, 50, 20}},
+        {"syncCaptionLabel", {0, 52, 85, 27}}, {"syncPlusRadio", {30, 80, 15, 20}},
+        {"allButton", {245, 75, 35, 20}},      {"recordingSwitch", {330, 70, 48, 27}},
+        {"recordStopRadio", {0, 15, 45, 15}},  {"gainBar", {470, 0, 30, 100}},
+        {"gainLabel", {515, 70, 25, 20}},      {"helpButton", {515, 5, 25, 20}},
+    };
+    for (const auto& [name, place] : places)
+        EXPECT_EQ(child<QWidget>(name)->geometry(), place) << name;
+    // The recording switch's buttons sit on its own panel, apart from the sync group.
+    EXPECT_EQ(child<QWidget>("recordStartRadio")->parentWidget(), child<QWidget>("recordingSwitch"));
+}
+
+TEST_F(PanelTest, GainBarAndRateTimerStartAsSet) {
+    auto* gainBar = child<TrackBar>("gainBar");
+    EXPECT_EQ(gainBar->minimum(), 1);
+    EXPECT_EQ(gainBar->maximum(), 100);
+    EXPECT_EQ(gainBar->value(), 91);
+    EXPECT_EQ(gainBar->tickInterval(), 5);
+    EXPECT_TRUE(gainBar->minimumAtTop());
+    EXPECT_EQ(panel->gainPosition(), 91);
+    auto* rateTimer = panel->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    ASSERT_NE(rateTimer, nullptr);
+    EXPECT_TRUE(rateTimer->isActive());
+    EXPECT_EQ(rateTimer->interval(), 1000);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(PanelTest, RateTimerTicksOnOutputTwo) {
+    QSignalSpy ticks(panel->findChild<QTimer*>(QStringLiteral("rateTimer")), &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(3000));
+    EXPECT_EQ(valuesOf(events, "tick").size(), static_cast<std::size_t>(ticks.count()));
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+TEST_F(PanelTest, StartUpCallsTheLibraryInOrder) {
+    panel->startUp();
+    const std::vector<Call> expected = {
+        {"init", {1, 44100, 0}},     {"recordInit", {0}},         {"recordGetInputName", {0}},
+        {"recordGetInputName", {1}}, {"recordGetInputName", {2}}, {"recordGetInputName", {3}},
+    };
+    EXPECT_EQ(callsWithoutErrorQueries(fake), expected);
+    EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", 44100}, {"channel", 2}}));
+    EXPECT_EQ(child<IntegerEdit>("lengthEdit")->text(), QStringLiteral("44100"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PanelTest, StartUpFillsTheInputListWithoutSelecting) {
+    panel->startUp();
+    auto* inputCombo = child<QComboBox>("inputCombo");
+    ASSERT_EQ(inputCombo->count(), 3);
+    EXPECT_EQ(inputCombo->itemText(0), QStringLiteral("Микрофон"));
+    EXPECT_EQ(inputCombo->itemText(1), QStringLiteral("Линейный вход"));
+    EXPECT_EQ(inputCombo->itemText(2), QStringLiteral("Микрофон"));
+    EXPECT_EQ(inputCombo->currentIndex(), -1);
+}
+
+TEST_F(PanelTest, StartUpUsesTheRateTextAndTheOwnersWindow) {
+    child<IntegerEdit>("rateEdit")->setText(QStringLiteral("$5622"));
+    panel->startUp();
+    ASSERT_FALSE(fake.calls.empty());
+    EXPECT_EQ(fake.calls.front(), (Call{"init", {1, 22050, 0}}));
+    EXPECT_NE(owner.internalWinId(), 0u);
+}
+
+struct InitFailure {
+    int code;
+    std::string words;
+    const char16_t* text;
+};
+
+TEST_F(PanelTest, FailedRecordInitIsFreedAndShownAndStartUpGoesOn) {
+    const InitFailure failures[] = {
+        {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", nullptr}};
+    for (const InitFailure& failure : failures) {
+        FakeSoundLibrary library;
+        library.inputNames = {"Вход"};
+        library.recordInitResult = false;
+        library.errorAfter = "recordFree";
+        library.errorCode = failure.code;
+        library.errorWords = failure.words;
+        TClassChildPanel_134EDF0 failing(library, &owner);
+        std::vector<PanelMessage> shown;
+        failing.showMessage = [&shown](const QString& title, const QString& text) {
+            shown.push_back({title, text});
+        };
+        std::vector<double> modes;
+        failing.channelModeOutput.connect([&modes](double mode) { modes.push_back(mode); });
+        failing.startUp();
+
+        const std::vector<Call> calls = callsWithoutErrorQueries(library);
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[1], (Call{"recordInit", {0}}));
+        EXPECT_EQ(calls[2], (Call{"recordFree", {}}));
+        if (failure.text) {
+            ASSERT_EQ(shown.size(), 1u) << failure.code;
+            EXPECT_TRUE(shown[0].title.isEmpty());
+            EXPECT_EQ(shown[0].text, QString::fromUtf16(failure.text));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        EXPECT_EQ(failing.findChild<QComboBox*>(QStringLiteral("inputCombo"))->count(), 1);
+        EXPECT_EQ(modes, std::vector<double>{2});
+    }
+}
+
+// --- start and stop ----------------------------------------------------------------------------
+
+struct StartCase {
+    const char16_t* rate;
+    int selected;
+    std::int64_t rateSent;
+    std::int64_t inputSent;
+};
+
+class PanelStartTest : public PanelTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(PanelStartTest, SwitchesTheInputOnAndStartsAtTheRate) {
+    const StartCase& testCase = GetParam();
+    startUpAndForget();
+    child<IntegerEdit>("rateEdit")->setText(QString::fromUtf16(testCase.rate));
+    child<QComboBox>("inputCombo")->setCurrentIndex(testCase.selected);
+    click("startButton");
+    const std::vector<Call> expected = {{"recordSetInput", {testCase.inputSent, inputOn}},
+                                        {"recordStart", {testCase.rateSent, 2, 0}}};
+    EXPECT_EQ(callsWithoutErrorQueries(fake), expected);
+    EXPECT_FALSE(enabled("startButton"));
+    EXPECT_TRUE(enabled("recordStartRadio"));
+    EXPECT_TRUE(enabled("stopButton"));
+    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PanelStartTest,
+                         ::testing::Values(StartCase{u"44100", -1, 44100, -1},
+                                           StartCase{u"48000", -1, 48000, -1},
+                                           StartCase{u"96000", 0, 96000, 0},
+                                           StartCase{u"0x7D00", 2, 32000, 2}, StartCase{u"", 1, 0, 1}));
+
+TEST_F(PanelTest, StopWhileIdleOnlyAsksWhetherCaptureRuns) {
+    startUpAndForget();
+    click("stopButton");
+    panel->stopRequest();
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelIsActive"}));
+    EXPECT_TRUE(enabled("startButton"));
+    EXPECT_FALSE(enabled("recordStartRadio"));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
+    for (const bool byRequest : {false, true}) {
+        startUpAndForget();
+        click("startButton");
+        fake.calls.clear();
+        if (byRequest)
+            panel->stopRequest();
+        else
+            click("stopButton");
+        const std::vector<Call> expected = {{"channelIsActive", {7}}, {"channelStop", {7}}};
+        EXPECT_EQ(fake.calls, expected) << byRequest;
+        EXPECT_TRUE(enabled("startButton"));
+        EXPECT_FALSE(enabled("recordStartRadio"));
+        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        // The indicator keeps its last number.
+        panel->showRate(44056);
+        panel->stopRequest();
+        EXPECT_EQ(child<QLabel>("processedRateLabel")->text(), QStringLiteral("44056"));
+    }
+}
+
+TEST_F(PanelTest, FailedStartShowsTheCodeAndKeepsRunningStateUntilAStopRequest) {
+    startUpAndForget();
+    fake.startHandle = 0;
+    fake.errorAfter = "recordStart";
+    fake.errorCode = -9996;
+    fake.errorWords = "Invalid device";
+    click("startButton");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].title.isEmpty());
+    EXPECT_EQ(messages[0].text, QStringLiteral("-9996\nInvalid device"));
+    EXPECT_FALSE(enabled("startButton"));
+    EXPECT_TRUE(enabled("recordStartRadio"));
+
+    // The next rate report is 0, which the main window answers with a stop request.
+    panel->showRate(0);
+    EXPECT_FALSE(enabled("startButton"));
+    panel->stopRequest();
+    EXPECT_TRUE(enabled("startButton"));
+    EXPECT_FALSE(enabled("recordStartRadio"));
+    EXPECT_EQ(fake.count("channelStop"), 0u);
+}
+
+TEST_F(PanelTest, BlocksGoOutWholePairsOnly) {
+    startUpAndForget();
+    click("startButton");
+    const std::uint8_t bytes[10] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
+    panel->captureRecorder.deliverPending();
+    EXPECT_EQ(events, (std::vector<PanelEvent>{{"block", 8}}));
+}
+
+TEST_F(PanelTest, ShowRatePutsTheValueOnTheIndicator) {
+    for (const std::int32_t value : {44100, 0, -3, 2147483647}) {
+        panel->showRate(value);
+        EXPECT_EQ(child<QLabel>("processedRateLabel")->text(), QString::number(value));
+    }
+}
+
+// --- sweep length ------------------------------------------------------------------------------
+
+struct LengthCase {
+    const char16_t* typed;
+    const char16_t* shown;
+    std::optional<double> sent;
+};
+
+class PanelLengthTest : public PanelTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(PanelLengthTest, EnterAcceptsAtLeast444) {
+    const LengthCase& testCase = GetParam();
+    startUpAndForget();
+    auto* lengthEdit = child<IntegerEdit>("lengthEdit");
+    lengthEdit->selectAll();
+    QTest::keyClick(lengthEdit, Qt::Key_Delete);
+    QTest::keyClicks(lengthEdit, QString::fromUtf16(testCase.typed));
+    QTest::keyClick(lengthEdit, Qt::Key_Return);
+    EXPECT_EQ(lengthEdit->text(), QString::fromUtf16(testCase.shown));
+    if (testCase.sent) {
+        EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", *testCase.sent}}));
+    } else {
+        EXPECT_TRUE(events.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PanelLengthTest,
+    ::testing::Values(LengthCase{u"100", u"444", 444}, LengthCase{u"444", u"444", 444},
+                      LengthCase{u"443", u"444", 444}, LengthCase{u"0x1F4", u"500", 500},
+                      LengthCase{u"0X1F4", u"500", 500}, LengthCase{u"$200", u"512", 512},
+                      LengthCase{u"+600", u"600", 600}, LengthCase{u"-600", u"444", 444},
+                      LengthCase{u"", u"", std::nullopt}, LengthCase{u"-", u"-", std::nullopt},
+                      LengthCase{u"$", u"$", std::nullopt}, LengthCase{u"6k0-0", u"600", 600},
+                      LengthCase{u"1-", u"444", 444}));
+
+TEST_F(PanelTest, EnterWithAnUnchangedTextSendsTheLengthAgain) {
+    startUpAndForget();
+    auto* lengthEdit = child<IntegerEdit>("lengthEdit");
+    QTest::keyClick(lengthEdit, Qt::Key_Return);
+    QTest::keyClick(lengthEdit, Qt::Key_Enter);
+    EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", 44100}, {"length", 44100}}));
+}
+
+TEST_F(PanelTest, RateEditRefusesLetters) {
+    auto* rateEdit = child<IntegerEdit>("rateEdit");
+    rateEdit->setCursorPosition(5);
+    QTest::keyClicks(rateEdit, QStringLiteral("k-"));
+    EXPECT_EQ(rateEdit->text(), QStringLiteral("44100"));
+    QTest::keyClick(rateEdit, Qt::Key_Return);
+    EXPECT_TRUE(events.empty());
+}
+
+// --- channel mode, sync mode and the recording switch ------------------------------------------
+
+struct ClickCase {
+    std::vector<const char*> clicks;
+    const char* output;
+    std::vector<double> values;
+};
+
+class PanelClickTest : public PanelTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(PanelClickTest, SendsTheFormulaValue) {
+    const ClickCase& testCase = GetParam();
+    startUpAndForget();
+    for (const char* name : testCase.clicks)
+        click(name);
+    EXPECT_EQ(valuesOf(events, testCase.output), testCase.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelMode, PanelClickTest,
+    ::testing::Values(
+        ClickCase{{"leftCheck"}, "channel", {3}}, ClickCase{{"rightCheck"}, "channel", {0}},
+        ClickCase{{"leftCheck", "rightCheck"}, "channel", {3, 1}},
+        ClickCase{{"leftCheck", "leftCheck"}, "channel", {3, 2}},
+        ClickCase{{"startButton", "stopButton"}, "channel", {}},
+        ClickCase{{"startButton", "recordStartRadio"}, "channel", {6}},
+        ClickCase{{"startButton", "recordStartRadio", "leftCheck", "rightCheck"}, "channel", {6, 7, 5}},
+        ClickCase{{"startButton", "recordStartRadio", "recordStartRadio"}, "channel", {6, 6}},
+        ClickCase{{"startButton", "recordStartRadio", "recordStopRadio"}, "channel", {6, 2}},
+        ClickCase{{"startButton", "recordStartRadio", "stopButton", "startButton"}, "channel", {6}},
+        // recordStartRadio is greyed before capture starts: the click does nothing.
+        ClickCase{{"recordStartRadio", "recordStopRadio"}, "channel", {2}},
+        ClickCase{{"syncMinusRadio", "syncPlusRadio"}, "channel", {}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SyncMode, PanelClickTest,
+    ::testing::Values(ClickCase{{"syncMinusRadio"}, "sync", {1}}, ClickCase{{"syncPlusRadio"}, "sync", {-1}},
+                      ClickCase{{"syncOffRadio"}, "sync", {0}},
+                      ClickCase{{"syncMinusRadio", "syncMinusRadio"}, "sync", {1, 1}},
+                      ClickCase{{"syncPlusRadio", "syncOffRadio", "syncMinusRadio"}, "sync", {-1, 0, 1}},
+                      ClickCase{{"leftCheck", "startButton", "recordStartRadio"}, "sync", {}}));
+
+TEST_F(PanelTest, SyncButtonsAreOneGroupApartFromTheRecordingSwitch) {
+    click("syncPlusRadio");
+    EXPECT_TRUE(checked("syncPlusRadio"));
+    EXPECT_FALSE(checked("syncMinusRadio"));
+    EXPECT_FALSE(checked("syncOffRadio"));
+    EXPECT_TRUE(checked("recordStopRadio"));
+    click("startButton");
+    click("recordStartRadio");
+    EXPECT_TRUE(checked("syncPlusRadio"));
+    EXPECT_FALSE(checked("recordStopRadio"));
+}
+
+struct SwitchState {
+    bool startButton;
+    bool recordStartEnabled;
+    bool recordStartSelected;
+    bool review;
+};
+
+class RecordingSwitchTest : public PanelTest {
+protected:
+    void expectState(const SwitchState& state, const char* row) {
+        EXPECT_EQ(enabled("startButton"), state.startButton) << row;
+        EXPECT_EQ(enabled("recordStartRadio"), state.recordStartEnabled) << row;
+        EXPECT_EQ(checked("recordStartRadio"), state.recordStartSelected) << row;
+        EXPECT_EQ(checked("recordStopRadio"), !state.recordStartSelected) << row;
+        for (const char* name : reviewControls)
+            EXPECT_EQ(enabled(name), state.review) << row << ' ' << name;
+    }
+};
+
+TEST_F(RecordingSwitchTest, FollowsTheStateTable) {
+    startUpAndForget();
+    expectState({true, false, false, false}, "at start");
+    click("startButton");
+    expectState({false, true, false, false}, "after startButton");
+    click("recordStartRadio");
+    expectState({false, true, true, false}, "after Пуск");
+    // Switching recording off makes the engine report status 0, answered by a stop request.
+    click("recordStopRadio");
+    panel->stopRequest();
+    expectState({true, false, false, true}, "after Стоп while recording");
+    EXPECT_EQ(fake.count("channelStop"), 1u);
+    EXPECT_EQ(valuesOf(events, "channel"), (std::vector<double>{6, 2}));
+}
+
+TEST_F(RecordingSwitchTest, StopButtonDuringRecordingKeepsTheSwitchOnStart) {
+    startUpAndForget();
+    click("startButton");
+    click("recordStartRadio");
+    events.clear();
+    click("stopButton");
+    expectState({true, false, true, true}, "after stopButton while recording");
+    // A new capture greys the review again and continues the recording: no channel mode.
+    click("startButton");
+    expectState({false, true, true, false}, "restart after recording");
+    // A full buffer answers with a stop request only.
+    panel->stopRequest();
+    expectState({true, false, true, true}, "after a full buffer");
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(RecordingSwitchTest, ReviewStaysGreyedBeforeRecordingWasUsed) {
+    startUpAndForget();
+    for (int round = 0; round < 2; ++round) {
+        click("startButton");
+        expectState({false, true, false, false}, "started");
+        click("stopButton");
+        expectState({true, false, false, false}, "stopped");
+        panel->stopRequest();
+        expectState({true, false, false, false}, "stop request");
+    }
+}
+
+// --- review ------------------------------------------------------------------------------------
+
+TEST_F(PanelTest, ReviewButtonsSendTheirSteps) {
+    startUpAndForget();
+    recordAndStop();
+    for (const char* name :
+         {"fastBackButton", "backButton", "forwardButton", "fastForwardButton", "allButton"})
+        click(name);
+    const std::vector<PanelEvent> expected = {{"review", -100}, {"review", -10}, {"review", 10},
+                                              {"review", 100},  {"span", 0},     {"review", 0}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(PanelTest, GreyedReviewButtonsSendNothing) {
+    startUpAndForget();
+    for (const char* name : reviewControls)
+        click(name);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PanelTest, SaveHelpAndExitFireTheirOutputs) {
+    startUpAndForget();
+    recordAndStop();
+    click("saveButton");
+    click("helpButton");
+    click("exitButton");
+    EXPECT_EQ(events, (std::vector<PanelEvent>{{"save", 0}, {"help", 0}, {"exit", 0}}));
+}
+
+TEST_F(PanelTest, MouseSelectionSendsWidthThenStart) {
+    std::int32_t mouseX = 0;
+    panel->mouseXSource = [&mouseX] { return mouseX; };
+    const std::pair<std::int32_t, std::int32_t> drags[] = {{120, 400}, {400, 120}, {250, 250}};
+    for (const auto& [pressX, releaseX] : drags) {
+        mouseX = pressX;
+        const std::size_t before = events.size();
+        panel->mouseButton(0);
+        EXPECT_EQ(events.size(), before);
+        mouseX = releaseX;
+        panel->mouseButton(1);
+    }
+    const std::vector<PanelEvent> expected = {{"span", 280},   {"review", 120}, {"span", 280},
+                                              {"review", 120}, {"span", 0},     {"review", 250}};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(PanelTest, GainLabelShowsTheShortestFactor) {
+    auto* gainBar = child<TrackBar>("gainBar");
+    auto* gainLabel = child<QLabel>("gainLabel");
+    const std::pair<int, const char*> cases[] = {{90, "1.1"}, {91, "1"},  {1, "10"},   {100, "0.1"},
+                                                 {51, "5"},   {2, "9.9"}, {99, "0.2"}, {71, "3"}};
+    for (const auto& [position, text] : cases) {
+        // A drag to the position reports it.
+        gainBar->setSliderPosition(position);
+        EXPECT_EQ(gainLabel->text(), QString::fromLatin1(text)) << position;
+        EXPECT_EQ(panel->gainPosition(), position);
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PanelTest, GainArrowKeysMoveWithoutNewLabel) {
+    auto* gainBar = child<TrackBar>("gainBar");
+    auto* gainLabel = child<QLabel>("gainLabel");
+    QTest::keyClick(gainBar, Qt::Key_Up);
+    EXPECT_EQ(panel->gainPosition(), 90);
+    EXPECT_EQ(gainLabel->text(), QStringLiteral("1.0"));
+    QTest::keyClick(gainBar, Qt::Key_PageUp);
+    EXPECT_EQ(panel->gainPosition(), 71);
+    EXPECT_EQ(gainLabel->text(), QStringLiteral("3"));
+}
+
+// --- pairs lost before the engine --------------------------------------------------------------
+
+TEST_F(PanelTest, LostPairsWhileRecordingStopCaptureAndTellTheUser) {
+    startUpAndForget();
+    click("startButton");
+    click("recordStartRadio");
+    fake.calls.clear();
+    const std::uint8_t bytes[8] = {};
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, true));
+    panel->captureRecorder.deliverPending();
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelStop"}));
+    EXPECT_FALSE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(enabled("startButton"));
+    EXPECT_FALSE(enabled("recordStartRadio"));
+    EXPECT_TRUE(enabled("allButton"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Запись остановлена")));
+    // Nothing of the damaged stretch reaches the engine.
+    EXPECT_TRUE(valuesOf(events, "block").empty());
+}
+
+TEST_F(PanelTest, LostPairsWhileOnlyDisplayingChangeNothing) {
+    startUpAndForget();
+    click("startButton");
+    fake.calls.clear();
+    const std::uint8_t bytes[8] = {};
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, true));
+    panel->captureRecorder.deliverPending();
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_FALSE(enabled("startButton"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+}
+
+} // namespace
+} // namespace scope

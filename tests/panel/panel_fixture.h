@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/fake_sound_library.h"
+#include "core/byte_stream.h"
+#include "panel/control_panel.h"
+
+namespace scope {
+
+// One value that came out of the panel: the output's name and the value as a real (0 for
+// outputs without a value, the byte count for a block).
+struct PanelEvent {
+    std::string output;
+    double value = 0;
+    friend bool operator==(const PanelEvent&, const PanelEvent&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& stream, const PanelEvent& event) {
+    return stream << event.output << '=' << event.value;
+}
+
+struct PanelMessage {
+    QString title;
+    QString text;
+};
+
+// A control panel over the fake sound library, with every output and message recorded.
+class PanelTest : public ::testing::Test {
+protected:
+    PanelTest() {
+        fake.inputNames = {"Микрофон", "Линейный вход", "Микрофон"};
+        panel = std::make_unique<TClassChildPanel_134EDF0>(fake, &owner);
+        panel->showMessage = [this](const QString& title, const QString& text) {
+            messages.push_back({title, text});
+        };
+        panel->blockOutput.connect([this](const DataValue& block) {
+            ByteStream* stream = block.stream();
+            events.push_back({"block", stream ? static_cast<double>(stream->size()) : -1.0});
+        });
+        panel->sweepLengthOutput.connect([this](std::int32_t v) { events.push_back({"length", double(v)}); });
+        panel->rateTickOutput.connect([this] { events.push_back({"tick", 0}); });
+        panel->syncModeOutput.connect([this](double v) { events.push_back({"sync", v}); });
+        panel->channelModeOutput.connect([this](double v) { events.push_back({"channel", v}); });
+        panel->reviewRequestOutput.connect([this](std::int32_t v) {
+            events.push_back({"review", double(v)});
+        });
+        panel->spanOutput.connect([this](std::int32_t v) { events.push_back({"span", double(v)}); });
+        panel->saveOutput.connect([this] { events.push_back({"save", 0}); });
+        panel->helpOutput.connect([this] { events.push_back({"help", 0}); });
+        panel->exitOutput.connect([this] { events.push_back({"exit", 0}); });
+    }
+
+    template <typename Widget> Widget* child(const char* name) const {
+        auto* widget = panel->findChild<Widget*>(QString::fromLatin1(name));
+        if (!widget)
+            ADD_FAILURE() << "no control " << name;
+        return widget;
+    }
+
+    void click(const char* name) {
+        auto* button = child<QAbstractButton>(name);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    }
+
+    bool enabled(const char* name) const { return child<QWidget>(name)->isEnabled(); }
+    bool checked(const char* name) const { return child<QAbstractButton>(name)->isChecked(); }
+
+    // Start-up with the calls and outputs it made forgotten.
+    void startUpAndForget() {
+        panel->startUp();
+        fake.calls.clear();
+        events.clear();
+    }
+
+    // Capture started, recording switched on, capture stopped: the review buttons are usable.
+    void recordAndStop() {
+        click("startButton");
+        click("recordStartRadio");
+        click("stopButton");
+        fake.calls.clear();
+        events.clear();
+    }
+
+    FakeSoundLibrary fake;
+    QWidget owner;
+    std::unique_ptr<TClassChildPanel_134EDF0> panel;
+    std::vector<PanelEvent> events;
+    std::vector<PanelMessage> messages;
+};
+
+} // namespace scope
