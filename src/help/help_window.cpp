@@ -81,7 +81,8 @@ void TClassChildForm_1395564::startUp() {
     const int screenWidth = screen ? screen->geometry().width() : 0;
     // The left edge may be negative on a screen narrower than the margin; the
     // window then lies partly off screen, as intended.
-    m_helpWindow->move(screenWidth - kRightMargin, m_helpWindow->pos().y());
+    m_startPlace = QPoint(screenWidth - kRightMargin, m_helpWindow->pos().y());
+    m_helpWindow->move(*m_startPlace);
 
     if (wasVisible)
         m_helpWindow->show();
@@ -93,6 +94,10 @@ void TClassChildForm_1395564::toggle() {
         // A window the user minimised before it was hidden comes back restored,
         // since showing it is meant to bring the guide to the front.
         m_helpWindow->setWindowState(m_helpWindow->windowState() & ~Qt::WindowMinimized);
+        if (m_startPlace) {
+            m_helpWindow->move(*m_startPlace);
+            m_startPlace.reset();
+        }
         m_helpWindow->show();
         m_helpWindow->raise();
         m_helpWindow->activateWindow();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
+
+#include <optional>
 
 class QPlainTextEdit;
 class QWidget;
@@ -41,6 +44,9 @@ private:
     QPlainTextEdit* m_helpText = nullptr;
     // Counts 0, 1, 0, 1, ...: one step per click on "?".
     int helpToggle = 0;
+    // Where start-up placed the window, applied again when it is first shown: on X11 a hidden
+    // window's native position can be reset to where it was created before it is mapped.
+    std::optional<QPoint> m_startPlace;
 };
 
 } // namespace scope
