@@ -16,7 +16,7 @@ done
 
 echo "=== tsan (capture) ==="
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+cmake --build --preset tsan -j "$jobs" --target capture_tests capture_sound_tests
 ctest --preset tsan -L capture || status=1
 
 exit $status
