@@ -136,9 +136,10 @@ void TClassMainForm_136F6A8::build(SoundLibrary& library, const QString& program
 TClassMainForm_136F6A8::~TClassMainForm_136F6A8()
 {
     // No captured block may reach a component that is being released.
-    // The control panel's capture component stops the capture when it is released, and blocks
-    // reach the program only through the event loop, which has ended by now.
+    // Capture stops before anything is released, so that no block can reach a component that
+    // is gone; blocks reach the program only through the event loop, which has ended by now.
     m_linksEnabled = false;
+    m_controlPanel->captureRecorder.stop();
     m_reviewTimer->stop();
 
     delete m_scopeScreen;

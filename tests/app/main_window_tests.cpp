@@ -240,6 +240,17 @@ TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff)
     EXPECT_FALSE(scheme->linksEnabled());
 }
 
+TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst)
+{
+    start();
+    click("startButton");
+    ASSERT_EQ(library.channelIsActive(7), 1);
+    scheme.reset();
+    EXPECT_EQ(library.count("channelStop"), 1u);
+    const std::int16_t pair[2] = {1, 2};
+    EXPECT_FALSE(library.deliver(pair, sizeof pair));
+}
+
 TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview)
 {
     start();
