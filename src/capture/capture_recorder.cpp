@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include <vector>
 
 #include "capture/capture_ring.h"
 #include "core/byte_stream.h"
@@ -31,14 +30,11 @@ struct CaptureRecorder::Private {
         : library(lib)
         , device(dev)
         , ring(RingPairs)
-        , scratch(MaxBlockPairs * CaptureRing::PairBytes)
         , drainTimer(owner) {}
 
     SoundLibrary& library;
     int device;
     CaptureRing ring;
-    // The pairs of one delivery on their way from the ring to the block buffer.
-    std::vector<std::uint8_t> scratch;
     QTimer drainTimer;
     // The kept channel handle: 0 before the first start, kept after a stop.
     std::uint32_t handle = 0;
@@ -118,13 +114,16 @@ void CaptureRecorder::deliverPending() {
     const std::uint64_t capture = d->captureNumber;
     std::size_t pending = d->ring.availablePairs();
     while (pending > 0 && d->running && d->captureNumber == capture) {
-        const std::size_t pairs = d->ring.readPairs(d->scratch.data(), std::min(pending, MaxBlockPairs));
+        // The ring is read straight into the block buffer: one copy from the audio thread's
+        // bytes to what the engine reads.
+        ByteStream& block = *d->block;
+        block.clear();
+        block.resize(std::min(pending, MaxBlockPairs) * CaptureRing::PairBytes);
+        const std::size_t pairs = d->ring.readPairs(block.data(), block.size() / CaptureRing::PairBytes);
+        block.resize(pairs * CaptureRing::PairBytes);
         if (pairs == 0)
             break;
         pending -= pairs;
-        ByteStream& block = *d->block;
-        block.clear();
-        block.append(d->scratch.data(), pairs * CaptureRing::PairBytes);
         block.setPosition(0);
         blockOutput(DataValue(block));
     }

@@ -25,12 +25,15 @@ public:
         m_bytes.resize(end + size);
         std::memcpy(m_bytes.data() + end, data, size);
     }
+    // Sets the size; new bytes are zero until a writer fills them in place through data().
+    void resize(std::size_t size) { m_bytes.resize(size); }
     void setPosition(std::size_t position) { m_position = position; }
 
     std::size_t size() const { return m_bytes.size(); }
     std::size_t position() const { return m_position; }
     std::size_t remaining() const { return m_position < m_bytes.size() ? m_bytes.size() - m_position : 0; }
     const std::uint8_t* data() const { return m_bytes.data(); }
+    std::uint8_t* data() { return m_bytes.data(); }
     // The unread bytes; the reader advances the position with skip() once it has used them.
     const std::uint8_t* current() const { return m_bytes.data() + m_position; }
     void skip(std::size_t count) { m_position += count; }
