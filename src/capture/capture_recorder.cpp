@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-
 #include "capture/capture_ring.h"
 #include "core/byte_stream.h"
 
