@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  portaudio19-dev libboost-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  portaudio19-dev libpulse-dev libboost-dev qt6-svg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
+  dpkg-dev file desktop-file-utils appstream
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )

@@ -6,8 +6,7 @@
 
 // The main window needs a QApplication; the benchmarks run without a display on the offscreen
 // platform unless the environment names another one.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

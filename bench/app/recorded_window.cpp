@@ -15,8 +15,7 @@ namespace scope {
 
 namespace {
 
-std::unique_ptr<RecordedWindow>& storedWindow()
-{
+std::unique_ptr<RecordedWindow>& storedWindow() {
     static std::unique_ptr<RecordedWindow> window;
     return window;
 }
@@ -29,8 +28,7 @@ constexpr int BlockTimeoutMs = 20'000;
 
 } // namespace
 
-RecordedWindow& RecordedWindow::instance()
-{
+RecordedWindow& RecordedWindow::instance() {
     std::unique_ptr<RecordedWindow>& window = storedWindow();
     if (!window) {
         window.reset(new RecordedWindow);
@@ -39,24 +37,25 @@ RecordedWindow& RecordedWindow::instance()
     return *window;
 }
 
-void RecordedWindow::release() { storedWindow().reset(); }
+void RecordedWindow::release() {
+    storedWindow().reset();
+}
 
-RecordedWindow::RecordedWindow()
-{
-    m_scheme = std::make_unique<TClassMainForm_136F6A8>(m_library, programFolder());
+RecordedWindow::RecordedWindow() {
+    m_scheme = std::make_unique<MainWindow>(m_library, programFolder());
     // A message box would wait for a user; the benchmarks only note that it was asked for.
     m_scheme->showMessage = [this](const QString&, const QString& text) { m_messages.push_back(text); };
 }
 
-RecordedWindow::~RecordedWindow() { m_scheme.reset(); }
+RecordedWindow::~RecordedWindow() {
+    m_scheme.reset();
+}
 
-QAbstractButton* RecordedWindow::button(const char* name) const
-{
+QAbstractButton* RecordedWindow::button(const char* name) const {
     return m_scheme->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
 }
 
-void RecordedWindow::showChannels(bool left, bool right)
-{
+void RecordedWindow::showChannels(bool left, bool right) {
     for (const auto& [name, wanted] : {std::pair{"leftCheck", left}, std::pair{"rightCheck", right}}) {
         QAbstractButton* check = button(name);
         if (check && check->isChecked() != wanted)
@@ -64,8 +63,7 @@ void RecordedWindow::showChannels(bool left, bool right)
     }
 }
 
-void RecordedWindow::pump(int milliseconds)
-{
+void RecordedWindow::pump(int milliseconds) {
     QElapsedTimer elapsed;
     elapsed.start();
     do
@@ -73,8 +71,7 @@ void RecordedWindow::pump(int milliseconds)
     while (elapsed.elapsed() < milliseconds);
 }
 
-void RecordedWindow::record()
-{
+void RecordedWindow::record() {
     if (!m_folder.isValid()) {
         m_failure = QStringLiteral("no temporary folder for the export files");
         return;
@@ -82,14 +79,14 @@ void RecordedWindow::record()
     m_scheme->startUp();
     pump(20);
 
-    constexpr auto capacity = static_cast<std::size_t>(TZBInlineCode_138C470::HeldCapacity);
+    constexpr auto capacity = static_cast<std::size_t>(SignalEngine::HeldCapacity);
     std::mt19937 random(20251216);
     std::uniform_int_distribution<int> value(-32768, 32767);
     m_signal.resize(2 * capacity);
     for (auto& v : m_signal)
         v = static_cast<std::int16_t>(value(random));
 
-    TZBInlineCode_138C470& engine = *m_scheme->engine();
+    SignalEngine& engine = *m_scheme->engine();
     for (const char* name : {"startButton", "recordStartRadio"}) {
         QAbstractButton* control = button(name);
         if (!control || !control->isEnabled()) {
@@ -110,7 +107,9 @@ void RecordedWindow::record()
         waited.start();
         while (static_cast<std::size_t>(engine.heldCount()) < first + pairs) {
             if (waited.elapsed() > BlockTimeoutMs) {
-                m_failure = QStringLiteral("the engine holds %1 of %2 pairs").arg(engine.heldCount()).arg(first + pairs);
+                m_failure = QStringLiteral("the engine holds %1 of %2 pairs")
+                                .arg(engine.heldCount())
+                                .arg(first + pairs);
                 return;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -124,7 +123,7 @@ void RecordedWindow::record()
     showChannels(true, true);
     pump(20);
 
-    if (!engine.recordingFull() || engine.heldCount() != TZBInlineCode_138C470::HeldCapacity)
+    if (!engine.recordingFull() || engine.heldCount() != SignalEngine::HeldCapacity)
         m_failure = QStringLiteral("the recording is not full: %1 pairs").arg(engine.heldCount());
     else if (engine.channelMode() != 3)
         m_failure = QStringLiteral("channel mode %1 instead of 3").arg(engine.channelMode());
@@ -132,7 +131,7 @@ void RecordedWindow::record()
         m_failure = QStringLiteral("the review buttons are disabled");
     else if (m_library.active)
         m_failure = QStringLiteral("capture still runs");
-    else if (m_messages.size() != 1 || m_messages[0] != TClassMainForm_136F6A8::bufferFullText())
+    else if (m_messages.size() != 1 || m_messages[0] != MainWindow::bufferFullText())
         m_failure = QStringLiteral("expected the buffer-full box alone, got %1 boxes").arg(m_messages.size());
 }
 

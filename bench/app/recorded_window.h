@@ -13,7 +13,7 @@ class QAbstractButton;
 
 namespace scope {
 
-class TClassMainForm_136F6A8;
+class MainWindow;
 
 // The real main window, started up, holding a full recording (every held index written) that
 // was captured through the scripted sound library into the window's own engine, with capture
@@ -32,7 +32,7 @@ public:
     RecordedWindow(const RecordedWindow&) = delete;
     RecordedWindow& operator=(const RecordedWindow&) = delete;
 
-    TClassMainForm_136F6A8& scheme() const { return *m_scheme; }
+    MainWindow& scheme() const { return *m_scheme; }
     // A control of the control panel by its object name, or nullptr.
     QAbstractButton* button(const char* name) const;
     // Clicks the channel check boxes whose state differs from the one asked for, so that the
@@ -56,7 +56,7 @@ private:
 
     FakeSoundLibrary m_library;
     QTemporaryDir m_folder;
-    std::unique_ptr<TClassMainForm_136F6A8> m_scheme;
+    std::unique_ptr<MainWindow> m_scheme;
     std::vector<std::int16_t> m_signal;
     std::vector<QString> m_messages;
     QString m_failure;

@@ -20,14 +20,13 @@ namespace {
 
 using scope::DataValue;
 using scope::RecordedWindow;
-using scope::TZBInlineCode_138C470;
+using scope::SignalEngine;
 
 constexpr QRgb LeftColour = qRgb(0, 0, 255);
 constexpr QRgb RightColour = qRgb(255, 0, 0);
 
 // Returns the window, or marks the benchmark as failed when the recording could not be made.
-RecordedWindow* recordedWindow(benchmark::State& state)
-{
+RecordedWindow* recordedWindow(benchmark::State& state) {
     RecordedWindow& window = RecordedWindow::instance();
     if (!window.failure().isEmpty()) {
         state.SkipWithError(window.failure().toUtf8().constData());
@@ -36,8 +35,7 @@ RecordedWindow* recordedWindow(benchmark::State& state)
     return &window;
 }
 
-bool surfaceHolds(const QImage& surface, QRgb colour)
-{
+bool surfaceHolds(const QImage& surface, QRgb colour) {
     for (int y = 0; y < surface.height(); ++y)
         for (int x = 0; x < surface.width(); ++x)
             if (surface.pixel(x, y) == colour)
@@ -50,13 +48,12 @@ bool surfaceHolds(const QImage& surface, QRgb colour)
 // repaint of the cleared screen happen outside the timed region; the timer is then stopped and
 // its tick is done by hand, as the timer would: showReview with the stored step 0, then the
 // events up to the repaint of the drawn segments.
-void reviewAll(benchmark::State& state, bool left, bool right)
-{
+void reviewAll(benchmark::State& state, bool left, bool right) {
     RecordedWindow* window = recordedWindow(state);
     if (!window)
         return;
     window->showChannels(left, right);
-    TZBInlineCode_138C470& engine = *window->scheme().engine();
+    SignalEngine& engine = *window->scheme().engine();
     QTimer& timer = *window->scheme().reviewTimer();
     QAbstractButton& allButton = *window->button("allButton");
     const int mode = (left ? 1 : 0) + (right ? 2 : 0);
@@ -82,7 +79,7 @@ void reviewAll(benchmark::State& state, bool left, bool right)
 
     // The figure counts only if the review was the whole recording and drew what was asked.
     const QImage& surface = window->scheme().scopeScreen()->surface();
-    if (engine.reviewStart() != 0 || engine.reviewLength() != TZBInlineCode_138C470::HeldCapacity - 1)
+    if (engine.reviewStart() != 0 || engine.reviewLength() != SignalEngine::HeldCapacity - 1)
         state.SkipWithError("the review did not span the whole recording");
     else if (surface.width() != 518 || surface.height() != 243)
         state.SkipWithError("the screen is not 518 x 243");
@@ -92,19 +89,21 @@ void reviewAll(benchmark::State& state, bool left, bool right)
         state.SkipWithError("the screen does not show the channels asked for");
     state.counters["pairs_per_review"] = engine.reviewLength() + 1.0;
     state.counters["paints_per_review"] =
-        static_cast<double>(timedPaints) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(timedPaints) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK_CAPTURE(reviewAll, bothChannels, true, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(reviewAll, rightChannelOnly, false, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(reviewAll, leftChannelOnly, true, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One line of an export file: the value's decimal text and CR LF.
-QByteArray line(std::int16_t value) { return QByteArray::number(value) + "\r\n"; }
+QByteArray line(std::int16_t value) {
+    return QByteArray::number(value) + "\r\n";
+}
 
 // Whether `path` holds one line per held value of one channel, checked by count and by the
 // first and last lines against the recorded signal.
-bool exportFileHolds(const QString& path, const RecordedWindow& window, int channel)
-{
+bool exportFileHolds(const QString& path, const RecordedWindow& window, int channel) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -117,8 +116,7 @@ bool exportFileHolds(const QString& path, const RecordedWindow& window, int chan
 
 // "Сохранить" on the full recording: the click, the 2 × 4,410,000 values streamed into the
 // export list, and both files written whole.
-void saveFullRecording(benchmark::State& state)
-{
+void saveFullRecording(benchmark::State& state) {
     RecordedWindow* window = recordedWindow(state);
     if (!window)
         return;
@@ -133,8 +131,9 @@ void saveFullRecording(benchmark::State& state)
     else if (!exportFileHolds(window->programFolder() + QStringLiteral("SoundL.txt"), *window, 0) ||
              !exportFileHolds(window->programFolder() + QStringLiteral("SoundR.txt"), *window, 1))
         state.SkipWithError("the export files do not hold the recording");
-    state.counters["values_per_second"] = benchmark::Counter(
-        2.0 * TZBInlineCode_138C470::HeldCapacity * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["values_per_second"] =
+        benchmark::Counter(2.0 * SignalEngine::HeldCapacity * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(saveFullRecording)->Unit(benchmark::kSecond)->UseRealTime()->MinTime(3.0);
 

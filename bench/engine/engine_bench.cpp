@@ -13,7 +13,7 @@
 namespace scope {
 namespace {
 
-constexpr std::int32_t Capacity = TZBInlineCode_138C470::HeldCapacity;
+constexpr std::int32_t Capacity = SignalEngine::HeldCapacity;
 
 // A captured block of random pairs, as the capture component hands it over.
 ByteStream randomBlock(std::size_t pairs, std::uint32_t seed) {
@@ -29,7 +29,7 @@ ByteStream randomBlock(std::size_t pairs, std::uint32_t seed) {
 // Live sweep in mode 3 without sync, width 518, points going to empty slots. The argument is
 // the sweep length; each iteration feeds one block of 4410 pairs (a tenth of a second).
 void liveFeed(benchmark::State& state) {
-    auto engine = std::make_unique<TZBInlineCode_138C470>();
+    auto engine = std::make_unique<SignalEngine>();
     engine->setSweepLength(DataValue{static_cast<std::int32_t>(state.range(0))});
     engine->setScreenHeight(DataValue{std::int32_t{400}});
     engine->setScreenWidth(DataValue{std::int32_t{518}});
@@ -63,7 +63,7 @@ BENCHMARK(copySameBytes);
 
 // Live sweep in recording mode 7 (mode 3 drawing plus recording), sweep 44100, width 518.
 void liveFeedRecording(benchmark::State& state) {
-    auto engine = std::make_unique<TZBInlineCode_138C470>();
+    auto engine = std::make_unique<SignalEngine>();
     engine->setSweepLength(DataValue{std::int32_t{44100}});
     engine->setScreenHeight(DataValue{std::int32_t{400}});
     engine->setScreenWidth(DataValue{std::int32_t{518}});
@@ -88,8 +88,8 @@ void liveFeedRecording(benchmark::State& state) {
 }
 BENCHMARK(liveFeedRecording);
 
-std::unique_ptr<TZBInlineCode_138C470> fullEngine() {
-    auto engine = std::make_unique<TZBInlineCode_138C470>();
+std::unique_ptr<SignalEngine> fullEngine() {
+    auto engine = std::make_unique<SignalEngine>();
     engine->setChannelMode(DataValue{4.0});
     ByteStream block = randomBlock(441'000, 3);
     for (int i = 0; i < 10; ++i) {

@@ -29,7 +29,7 @@ void liveSweep(benchmark::State& state) {
     QApplication::processEvents();
     scope::TracePoints points(screen);
 
-    scope::TZBInlineCode_138C470 engine;
+    scope::SignalEngine engine;
     engine.onRightPoint.connect([&points](double packed) { points.rightPoint(packed); });
     engine.onLeftPoint.connect([&points](double packed) { points.leftPoint(packed); });
     engine.onNewSweep.connect([&points](std::int32_t) { points.newSweep(); });

@@ -2,8 +2,7 @@
 
 namespace scope {
 
-bool isInfoSwitch(const QStringList& arguments)
-{
+bool isInfoSwitch(const QStringList& arguments) {
     if (arguments.size() < 2)
         return false;
     QString first = arguments.at(1);

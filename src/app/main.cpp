@@ -5,8 +5,7 @@
 #include "app/main_window.h"
 #include "capture/portaudio_sound_library.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -22,7 +21,7 @@ int main(int argc, char* argv[])
     scope::PortAudioSoundLibrary library;
     int exitCode = 0;
     {
-        scope::TClassMainForm_136F6A8 scheme(library, QCoreApplication::applicationDirPath());
+        scope::MainWindow scheme(library, QCoreApplication::applicationDirPath());
         scheme.startUp();
         exitCode = application.exec();
     }

@@ -12,29 +12,29 @@ class QTimer;
 
 namespace scope {
 
-class MainWindowWidget;
+class MainWindowFrame;
 class ScopeScreen;
 class TrackBar;
 class TracePoints;
 class StatusDispatch;
 class SoundLibrary;
-class TZBInlineCode_138C470;
-class TClassChildPanel_134EDF0;
-class TClassChildForm_1395564;
+class SignalEngine;
+class ControlPanel;
+class HelpWindow;
 
 // The main window scheme: builds the window, the screen, the sync level bar, the signal engine,
 // the trace stores, the status dispatch and the review timer, hosts the control panel and the
 // help window, and joins them all. Every join is inert until startUp() enables the links.
 // Call from the GUI thread only.
-class TClassMainForm_136F6A8 {
+class MainWindow {
 public:
     // `programFolder` is where the export files go: the folder of the program file.
-    TClassMainForm_136F6A8(SoundLibrary& library, QString programFolder);
+    MainWindow(SoundLibrary& library, QString programFolder);
     // Stops capture first, then releases the components in the order they were built, the
     // window last.
-    ~TClassMainForm_136F6A8();
-    TClassMainForm_136F6A8(const TClassMainForm_136F6A8&) = delete;
-    TClassMainForm_136F6A8& operator=(const TClassMainForm_136F6A8&) = delete;
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // Shows the window, enables the links and raises the creation signal once.
     void startUp();
@@ -47,40 +47,39 @@ public:
     static QString bufferFullTitle();
     static QString bufferFullText();
 
-    MainWindowWidget* mainWindow() const { return m_mainWindow.get(); }
+    MainWindowFrame* frame() const { return m_frame.get(); }
     ScopeScreen* scopeScreen() const { return m_scopeScreen; }
     TrackBar* syncLevelBar() const { return m_syncLevelBar; }
-    TClassChildPanel_134EDF0* controlPanel() const { return m_controlPanel; }
-    TClassChildForm_1395564* help() const { return m_help.get(); }
-    TZBInlineCode_138C470* engine() const { return m_engine.get(); }
+    ControlPanel* controlPanel() const { return m_controlPanel; }
+    HelpWindow* help() const { return m_help.get(); }
+    SignalEngine* engine() const { return m_engine.get(); }
     QTimer* reviewTimer() const { return m_reviewTimer; }
 
 private:
     void build(SoundLibrary& library, const QString& programFolder);
     // A join that is inert until the links are enabled.
-    template <typename F>
-    auto link(F target);
+    template <typename F> auto link(F target);
 
-    void screenSizeHub();
-    void syncHub();
-    void reviewStepHub(std::int32_t step);
-    void mouseHub(std::int32_t index);
+    void sendScreenSize();
+    void sendSyncWord();
+    void requestReview(std::int32_t step);
+    void onMouseButton(std::int32_t index);
     void deliverBlock(const DataValue& block);
     void bufferFullMessage();
     void fileWriteFailed(const QString& path, const QString& reason);
 
-    std::unique_ptr<MainWindowWidget> m_mainWindow;
-    ScopeScreen* m_scopeScreen = nullptr;            // child of the main window
-    TClassChildPanel_134EDF0* m_controlPanel = nullptr; // child of the main window
-    TrackBar* m_syncLevelBar = nullptr;               // child of the main window
-    std::unique_ptr<TZBInlineCode_138C470> m_engine;
+    std::unique_ptr<MainWindowFrame> m_frame;
+    ScopeScreen* m_scopeScreen = nullptr;   // child of the main window
+    ControlPanel* m_controlPanel = nullptr; // child of the main window
+    TrackBar* m_syncLevelBar = nullptr;     // child of the main window
+    std::unique_ptr<SignalEngine> m_engine;
     std::unique_ptr<StatusDispatch> m_statusDispatch;
     std::unique_ptr<TracePoints> m_tracePoints;
     QTimer* m_reviewTimer = nullptr; // child of the main window
-    std::unique_ptr<TClassChildForm_1395564> m_help;
+    std::unique_ptr<HelpWindow> m_help;
 
-    DataValue m_syncModeMemory;   // the last sync mode value; empty reads as 0
-    DataValue m_reviewStepMemory; // the last review request
+    DataValue m_syncMode;   // the last sync mode value; empty reads as 0
+    DataValue m_reviewStep; // the last review request
     bool m_linksEnabled = false;
     bool m_blockInProgress = false;
     bool m_bufferFullPending = false;

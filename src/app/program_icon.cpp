@@ -11,8 +11,7 @@ namespace scope {
 
 namespace {
 
-QPixmap iconPicture(int size)
-{
+QPixmap iconPicture(int size) {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -49,8 +48,7 @@ QPixmap iconPicture(int size)
 
 } // namespace
 
-QIcon programIcon()
-{
+QIcon programIcon() {
     QIcon icon;
     icon.addPixmap(iconPicture(16));
     icon.addPixmap(iconPicture(32));

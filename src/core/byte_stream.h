@@ -12,13 +12,11 @@ namespace scope {
 // allocates only while the buffer grows to the largest block.
 class ByteStream {
 public:
-    void clear()
-    {
+    void clear() {
         m_bytes.clear();
         m_position = 0;
     }
-    void append(const void* data, std::size_t size)
-    {
+    void append(const void* data, std::size_t size) {
         if (size == 0)
             return;
         const std::size_t end = m_bytes.size();

@@ -6,8 +6,7 @@ namespace scope {
 
 namespace {
 
-std::int32_t leadingDecimal(const std::string& text)
-{
+std::int32_t leadingDecimal(const std::string& text) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -24,8 +23,7 @@ std::int32_t leadingDecimal(const std::string& text)
 
 } // namespace
 
-std::int32_t DataValue::toInt() const
-{
+std::int32_t DataValue::toInt() const {
     if (const auto* integer = std::get_if<std::int32_t>(&m_value))
         return *integer;
     if (const auto* real = std::get_if<double>(&m_value))
@@ -35,8 +33,7 @@ std::int32_t DataValue::toInt() const
     return 0;
 }
 
-ByteStream* DataValue::stream() const
-{
+ByteStream* DataValue::stream() const {
     if (const auto* stream = std::get_if<ByteStream*>(&m_value))
         return *stream;
     return nullptr;

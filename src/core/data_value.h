@@ -15,11 +15,16 @@ public:
     using Storage = std::variant<std::monostate, std::int32_t, double, std::string, ByteStream*>;
 
     DataValue() = default;
-    DataValue(std::int32_t value) : m_value(value) {}
-    DataValue(double value) : m_value(value) {}
-    DataValue(std::string value) : m_value(std::move(value)) {}
-    DataValue(const char* value) : m_value(std::string(value)) {}
-    DataValue(ByteStream& stream) : m_value(&stream) {}
+    DataValue(std::int32_t value)
+        : m_value(value) {}
+    DataValue(double value)
+        : m_value(value) {}
+    DataValue(std::string value)
+        : m_value(std::move(value)) {}
+    DataValue(const char* value)
+        : m_value(std::string(value)) {}
+    DataValue(ByteStream& stream)
+        : m_value(&stream) {}
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(m_value); }
     bool isInteger() const { return std::holds_alternative<std::int32_t>(m_value); }

@@ -17,8 +17,7 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 using Extended = long double;
 
 // Rounds to the nearest integer, halves to even, and saturates to the 64-bit range. NaN gives 0.
-inline std::int64_t roundHalfEven(Extended value)
-{
+inline std::int64_t roundHalfEven(Extended value) {
     if (std::isnan(value))
         return 0;
     constexpr Extended lowest = static_cast<Extended>(std::numeric_limits<std::int64_t>::min());
@@ -34,8 +33,7 @@ inline std::int64_t roundHalfEven(Extended value)
 }
 
 // As roundHalfEven, then saturated to the signed 32-bit range.
-inline std::int32_t roundHalfEvenToInt32(Extended value)
-{
+inline std::int32_t roundHalfEvenToInt32(Extended value) {
     const std::int64_t wide = roundHalfEven(value);
     if (wide < std::numeric_limits<std::int32_t>::min())
         return std::numeric_limits<std::int32_t>::min();

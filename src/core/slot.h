@@ -7,8 +7,7 @@ namespace scope {
 
 // An output slot: holds at most one link. Firing an empty slot does nothing. Where a target
 // needs the link's index, the index is bound into the callable when the link is made.
-template <typename... Args>
-class Slot {
+template <typename... Args> class Slot {
 public:
     using Target = std::function<void(Args...)>;
 
@@ -17,8 +16,7 @@ public:
     void disconnect() { m_target = nullptr; }
     bool isConnected() const { return static_cast<bool>(m_target); }
 
-    void operator()(Args... args) const
-    {
+    void operator()(Args... args) const {
         if (m_target)
             m_target(std::forward<Args>(args)...);
     }

@@ -92,13 +92,13 @@ using HeldArray = std::unique_ptr<std::int16_t[], HeldArrayDeleter>;
 // costs no time to create and commits memory only as far as it records.
 HeldArray makeHeldArray() {
     auto* values = static_cast<std::int16_t*>(
-        std::calloc(static_cast<std::size_t>(TZBInlineCode_138C470::HeldCapacity) + 1, sizeof(std::int16_t)));
+        std::calloc(static_cast<std::size_t>(SignalEngine::HeldCapacity) + 1, sizeof(std::int16_t)));
     if (values == nullptr)
         throw std::bad_alloc();
     return HeldArray(values);
 }
 
-struct TZBInlineCode_138C470::State {
+struct SignalEngine::State {
     // The held arrays, allocated once with the engine; recording never allocates.
     HeldArray heldLeft = makeHeldArray();
     HeldArray heldRight = makeHeldArray();
@@ -142,12 +142,12 @@ struct TZBInlineCode_138C470::State {
     }
 };
 
-TZBInlineCode_138C470::TZBInlineCode_138C470()
+SignalEngine::SignalEngine()
     : d(std::make_unique<State>()) {}
 
-TZBInlineCode_138C470::~TZBInlineCode_138C470() = default;
+SignalEngine::~SignalEngine() = default;
 
-void TZBInlineCode_138C470::feedSamples(const DataValue& block) {
+void SignalEngine::feedSamples(const DataValue& block) {
     State& s = *d;
     if (s.live.sweepLength == 0)
         s.live.sweepLength = DefaultSweepLength;
@@ -270,20 +270,20 @@ void TZBInlineCode_138C470::feedSamples(const DataValue& block) {
     stream->skip(pairs * BytesPerPair);
 }
 
-void TZBInlineCode_138C470::setSweepLength(const DataValue& pairs) {
+void SignalEngine::setSweepLength(const DataValue& pairs) {
     d->live.sweepLength = pairs.toInt();
 }
 
-void TZBInlineCode_138C470::setScreenHeight(const DataValue& pixels) {
+void SignalEngine::setScreenHeight(const DataValue& pixels) {
     d->yScale = static_cast<double>(pixels.toInt()) / 65536.0;
 }
 
-void TZBInlineCode_138C470::setScreenWidth(const DataValue& pixels) {
+void SignalEngine::setScreenWidth(const DataValue& pixels) {
     d->screenWidth = pixels.toInt();
     d->setXScale(d->liveXScale());
 }
 
-void TZBInlineCode_138C470::setSync(const DataValue& syncWord) {
+void SignalEngine::setSync(const DataValue& syncWord) {
     const std::int32_t word = syncWord.toInt();
     if (word < -50000) {
         d->syncSign = -1;
@@ -297,7 +297,7 @@ void TZBInlineCode_138C470::setSync(const DataValue& syncWord) {
     }
 }
 
-void TZBInlineCode_138C470::setChannelMode(const DataValue& channelMode) {
+void SignalEngine::setChannelMode(const DataValue& channelMode) {
     State& s = *d;
     s.previousMode = s.channelMode;
     s.channelMode = static_cast<std::uint8_t>(static_cast<std::uint32_t>(channelMode.toInt()) & 0xFFu);
@@ -309,18 +309,18 @@ void TZBInlineCode_138C470::setChannelMode(const DataValue& channelMode) {
     }
 }
 
-void TZBInlineCode_138C470::reportRate(const DataValue&) {
+void SignalEngine::reportRate(const DataValue&) {
     const auto count = static_cast<std::int32_t>(d->live.processedCount);
     onStatus(EngineStatus::count(count));
     d->live.processedCount = 0;
 }
 
-void TZBInlineCode_138C470::selectSpan(const DataValue& spanPixels) {
+void SignalEngine::selectSpan(const DataValue& spanPixels) {
     d->selectionPending = true;
     d->selectionSpan = spanPixels.toInt();
 }
 
-void TZBInlineCode_138C470::showReview(const DataValue& step) {
+void SignalEngine::showReview(const DataValue& step) {
     State& s = *d;
     s.reviewStep = step.toInt();
     const std::int32_t gain = gainSource ? gainSource().toInt() : DefaultGain;
@@ -404,7 +404,7 @@ void TZBInlineCode_138C470::showReview(const DataValue& step) {
     s.setXScale(s.liveXScale());
 }
 
-void TZBInlineCode_138C470::exportRecording(const DataValue&) {
+void SignalEngine::exportRecording(const DataValue&) {
     const std::int32_t count = heldCount();
     const std::int16_t* left = d->heldLeft.get();
     const std::int16_t* right = d->heldRight.get();
@@ -418,87 +418,87 @@ void TZBInlineCode_138C470::exportRecording(const DataValue&) {
     onStatus(EngineStatus::code(EngineStatus::ChannelExported));
 }
 
-std::int32_t TZBInlineCode_138C470::sweepLength() const {
+std::int32_t SignalEngine::sweepLength() const {
     return d->live.sweepLength;
 }
 
-std::int32_t TZBInlineCode_138C470::sweepPosition() const {
+std::int32_t SignalEngine::sweepPosition() const {
     return d->live.sweepPosition;
 }
 
-double TZBInlineCode_138C470::xScale() const {
+double SignalEngine::xScale() const {
     return d->columns.scale();
 }
 
-double TZBInlineCode_138C470::yScale() const {
+double SignalEngine::yScale() const {
     return d->yScale;
 }
 
-std::int32_t TZBInlineCode_138C470::screenWidth() const {
+std::int32_t SignalEngine::screenWidth() const {
     return d->screenWidth;
 }
 
-std::int32_t TZBInlineCode_138C470::syncLevel() const {
+std::int32_t SignalEngine::syncLevel() const {
     return d->syncLevel;
 }
 
-std::int32_t TZBInlineCode_138C470::syncSign() const {
+std::int32_t SignalEngine::syncSign() const {
     return d->syncSign;
 }
 
-std::uint8_t TZBInlineCode_138C470::channelMode() const {
+std::uint8_t SignalEngine::channelMode() const {
     return d->channelMode;
 }
 
-std::int32_t TZBInlineCode_138C470::currentX() const {
+std::int32_t SignalEngine::currentX() const {
     return d->live.currentX;
 }
 
-std::int32_t TZBInlineCode_138C470::lastDrawnX() const {
+std::int32_t SignalEngine::lastDrawnX() const {
     return d->live.lastDrawnX;
 }
 
-std::int32_t TZBInlineCode_138C470::recordCount() const {
+std::int32_t SignalEngine::recordCount() const {
     return d->live.recordCount;
 }
 
-std::int32_t TZBInlineCode_138C470::processedCount() const {
+std::int32_t SignalEngine::processedCount() const {
     return static_cast<std::int32_t>(d->live.processedCount);
 }
 
-std::int32_t TZBInlineCode_138C470::reviewStart() const {
+std::int32_t SignalEngine::reviewStart() const {
     return d->reviewStart;
 }
 
-std::int32_t TZBInlineCode_138C470::reviewLength() const {
+std::int32_t SignalEngine::reviewLength() const {
     return d->reviewLength;
 }
 
-std::int32_t TZBInlineCode_138C470::reviewStep() const {
+std::int32_t SignalEngine::reviewStep() const {
     return d->reviewStep;
 }
 
-std::int32_t TZBInlineCode_138C470::selectionSpan() const {
+std::int32_t SignalEngine::selectionSpan() const {
     return d->selectionSpan;
 }
 
-bool TZBInlineCode_138C470::selectionPending() const {
+bool SignalEngine::selectionPending() const {
     return d->selectionPending;
 }
 
-std::int16_t TZBInlineCode_138C470::heldLeft(std::int32_t index) const {
+std::int16_t SignalEngine::heldLeft(std::int32_t index) const {
     return index >= 0 && index <= HeldCapacity ? d->heldLeft[static_cast<std::size_t>(index)] : 0;
 }
 
-std::int16_t TZBInlineCode_138C470::heldRight(std::int32_t index) const {
+std::int16_t SignalEngine::heldRight(std::int32_t index) const {
     return index >= 0 && index <= HeldCapacity ? d->heldRight[static_cast<std::size_t>(index)] : 0;
 }
 
-std::int32_t TZBInlineCode_138C470::heldCount() const {
+std::int32_t SignalEngine::heldCount() const {
     return d->live.full ? HeldCapacity : d->live.recordCount;
 }
 
-bool TZBInlineCode_138C470::recordingFull() const {
+bool SignalEngine::recordingFull() const {
     return d->live.full;
 }
 

@@ -30,15 +30,15 @@ namespace scope {
 // Review. The window reviewStart .. reviewStart + reviewLength (both ends included) is always
 // kept inside 0 .. recordCount: when the recording is shorter than the smallest window (444
 // pairs on a step, 430 on a selection), the window becomes the whole recording instead.
-class TZBInlineCode_138C470 {
+class SignalEngine {
 public:
     // Held pairs: indices 0..HeldCapacity-1 are recorded; one more index stays 0 for ever.
     static constexpr std::int32_t HeldCapacity = 4'410'000;
 
-    TZBInlineCode_138C470();
-    ~TZBInlineCode_138C470();
-    TZBInlineCode_138C470(const TZBInlineCode_138C470&) = delete;
-    TZBInlineCode_138C470& operator=(const TZBInlineCode_138C470&) = delete;
+    SignalEngine();
+    ~SignalEngine();
+    SignalEngine(const SignalEngine&) = delete;
+    SignalEngine& operator=(const SignalEngine&) = delete;
 
     // Inputs. Each takes the one value its link carries.
     void feedSamples(const DataValue& block);
@@ -53,9 +53,9 @@ public:
     void exportRecording(const DataValue& ignored = {});
 
     // Outputs, fired synchronously.
-    Slot<double> onRightPoint;        // PackedPoint: y * 65536 + x
-    Slot<double> onLeftPoint;         // PackedPoint: y * 65536 + x
-    Slot<std::int32_t> onNewSweep;    // always 0
+    Slot<double> onRightPoint;     // PackedPoint: y * 65536 + x
+    Slot<double> onLeftPoint;      // PackedPoint: y * 65536 + x
+    Slot<std::int32_t> onNewSweep; // always 0
     Slot<EngineStatus> onStatus;
     Slot<std::int32_t> onExportValue; // one held sample value
     // Data input read at the start of each review: the gain bar position g (1..100).

@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t SampleLineBytes = 8;
 // The slack lets the last sample line pass the room check, which asks for the widest line.
 constexpr std::size_t InitialReserveBytes =
-    static_cast<std::size_t>(TZBInlineCode_138C470::HeldCapacity) * SampleLineBytes +
+    static_cast<std::size_t>(SignalEngine::HeldCapacity) * SampleLineBytes +
     (ExportList::MaxLineBytes - SampleLineBytes);
 
 } // namespace

@@ -21,12 +21,12 @@ void StatusDispatch::statusDispatch(const EngineStatus& status) {
         // control panel to the stopped state after a start that delivers nothing. Any other count
         // is only shown, so a count of 1 to 4 never runs the action of the code of that value.
         if (status.value == 0)
-            stopRequestHub();
+            stopRequest();
         else
             rateLabel(status.value);
         return;
     }
-    statusCase0(status.value);
+    dispatchCode(status.value);
 }
 
 void StatusDispatch::exportValue(std::int32_t value) {
@@ -37,43 +37,34 @@ QString StatusDispatch::exportPathJoin(const QString& fileName) const {
     return m_programFolder + fileName;
 }
 
-void StatusDispatch::statusCase0(std::int32_t value) {
-    if (value == EngineStatus::RecordingLeftOrReview)
-        stopRequestHub();
-    else
-        statusCase1(value);
-}
-
-void StatusDispatch::statusCase1(std::int32_t value) {
-    if (value == EngineStatus::BufferFull)
-        bufferFullHub();
-    else
-        statusCase2(value);
-}
-
-void StatusDispatch::statusCase2(std::int32_t value) {
-    if (value == EngineStatus::LeftExported) {
+void StatusDispatch::dispatchCode(std::int32_t code) {
+    switch (code) {
+    case EngineStatus::RecordingLeftOrReview:
+        stopRequest();
+        return;
+    case EngineStatus::BufferFull:
+        // Capture is stopped before the box is shown, so no further block arrives while it is open.
+        stopRequest();
+        bufferFullMessage();
+        return;
+    case EngineStatus::LeftExported:
         writeList(leftFileName);
         m_rightChannelEnded = false;
-    } else {
-        statusCase3(value);
-    }
-}
-
-void StatusDispatch::statusCase3(std::int32_t value) {
-    if (value == EngineStatus::RightExported) {
+        return;
+    case EngineStatus::RightExported:
         writeList(rightFileName);
         m_rightChannelEnded = true;
-    } else {
-        statusCase4(value);
+        return;
+    case EngineStatus::ChannelExported:
+        endExportedChannel();
+        return;
+    default:
+        rateLabel(code);
+        return;
     }
 }
 
-void StatusDispatch::statusCase4(std::int32_t value) {
-    if (value != EngineStatus::ChannelExported) {
-        rateLabel(value);
-        return;
-    }
+void StatusDispatch::endExportedChannel() {
     // The export ends with the right channel; between the channels the reserve is kept so that
     // the right channel's text reuses the pages the left one already brought in.
     if (m_rightChannelEnded)
@@ -81,16 +72,6 @@ void StatusDispatch::statusCase4(std::int32_t value) {
     else
         m_exportList.clear();
     m_rightChannelEnded = false;
-}
-
-void StatusDispatch::stopRequestHub() {
-    stopRequest();
-}
-
-void StatusDispatch::bufferFullHub() {
-    // Capture is stopped before the box is shown, so no further block arrives while it is open.
-    stopRequestHub();
-    bufferFullMessage();
 }
 
 void StatusDispatch::writeList(const QString& fileName) {

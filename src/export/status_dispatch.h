@@ -40,13 +40,9 @@ public:
     Slot<QString, QString> fileWriteFailed; // the path and the reason of a file not written
 
 private:
-    void statusCase0(std::int32_t value);
-    void statusCase1(std::int32_t value);
-    void statusCase2(std::int32_t value);
-    void statusCase3(std::int32_t value);
-    void statusCase4(std::int32_t value);
-    void stopRequestHub();
-    void bufferFullHub();
+    // A code: stop, buffer full, or one of the export steps; any other value is shown as a rate.
+    void dispatchCode(std::int32_t code);
+    void endExportedChannel();
     void writeList(const QString& fileName);
 
     QString m_programFolder;

@@ -28,7 +28,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 } // namespace
 
-TClassChildForm_1395564::TClassChildForm_1395564(QWidget* mainWindow)
+HelpWindow::HelpWindow(QWidget* mainWindow)
     : m_helpWindow(new HelpWindowFrame(mainWindow)) {
     m_helpWindow->setWindowFlags(kWindowFlags);
     m_helpWindow->setWindowTitle(QStringLiteral("Form"));
@@ -67,11 +67,11 @@ TClassChildForm_1395564::TClassChildForm_1395564(QWidget* mainWindow)
     m_helpWindow->setOuterSize(kOuterSize);
 }
 
-TClassChildForm_1395564::~TClassChildForm_1395564() {
+HelpWindow::~HelpWindow() {
     delete m_helpWindow.data();
 }
 
-void TClassChildForm_1395564::startUp() {
+void HelpWindow::startUp() {
     // Changing the window flags hides a shown window, so it is shown again;
     // the flags go first so that the move below is not undone by them.
     const bool wasVisible = m_helpWindow->isVisible();
@@ -88,7 +88,7 @@ void TClassChildForm_1395564::startUp() {
         m_helpWindow->show();
 }
 
-void TClassChildForm_1395564::toggle() {
+void HelpWindow::toggle() {
     helpToggle = (helpToggle + 1) % 2;
     if (helpToggle == 1) {
         // A window the user minimised before it was hidden comes back restored,
@@ -106,15 +106,15 @@ void TClassChildForm_1395564::toggle() {
     }
 }
 
-QWidget* TClassChildForm_1395564::helpWindow() const {
+QWidget* HelpWindow::helpWindow() const {
     return m_helpWindow.data();
 }
 
-QPlainTextEdit* TClassChildForm_1395564::helpText() const {
+QPlainTextEdit* HelpWindow::helpText() const {
     return m_helpText;
 }
 
-bool TClassChildForm_1395564::isShownByToggle() const {
+bool HelpWindow::isShownByToggle() const {
     return helpToggle == 1;
 }
 

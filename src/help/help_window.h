@@ -15,14 +15,14 @@ class HelpWindowFrame;
 // The help window scheme: a second top-level window, owned by the main window,
 // that shows the user guide and is shown and hidden by the "?" button.
 // Call every function from the GUI thread only.
-class TClassChildForm_1395564 {
+class HelpWindow {
 public:
     // Builds the hidden help window as an owned, transient window of `mainWindow`.
-    explicit TClassChildForm_1395564(QWidget* mainWindow);
-    ~TClassChildForm_1395564();
+    explicit HelpWindow(QWidget* mainWindow);
+    ~HelpWindow();
 
-    TClassChildForm_1395564(const TClassChildForm_1395564&) = delete;
-    TClassChildForm_1395564& operator=(const TClassChildForm_1395564&) = delete;
+    HelpWindow(const HelpWindow&) = delete;
+    HelpWindow& operator=(const HelpWindow&) = delete;
 
     // The scheme's start-up steps: puts the window's left edge 410 pixels
     // left of the primary screen's right edge and takes away its close box.

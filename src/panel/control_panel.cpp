@@ -78,7 +78,7 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
 
 } // namespace
 
-TClassChildPanel_134EDF0::TClassChildPanel_134EDF0(SoundLibrary& library, QWidget* owner, QWidget* parent)
+ControlPanel::ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent)
     : QWidget(parent)
     , captureRecorder(library, 0)
     , m_library(library)
@@ -96,9 +96,9 @@ TClassChildPanel_134EDF0::TClassChildPanel_134EDF0(SoundLibrary& library, QWidge
     m_rateTimer->start();
 }
 
-TClassChildPanel_134EDF0::~TClassChildPanel_134EDF0() = default;
+ControlPanel::~ControlPanel() = default;
 
-void TClassChildPanel_134EDF0::buildControls() {
+void ControlPanel::buildControls() {
     m_inputCombo = place(new QComboBox(this), "inputCombo", 85, 10, 120, 21);
     m_startButton = place(new QPushButton(QStringLiteral("Пуск"), this), "startButton", 5, 3, 60, 18);
     m_stopButton = place(new QPushButton(QStringLiteral("Стоп"), this), "stopButton", 5, 30, 60, 20);
@@ -135,7 +135,7 @@ void TClassChildPanel_134EDF0::buildControls() {
         place(new QPushButton(QStringLiteral(">>"), this), "fastForwardButton", 300, 75, 20, 20);
     m_recordCaptionLabel =
         makeCaption(this, "recordCaptionLabel", QStringLiteral("Запись сигнала"), 335, 55, 110, 15);
-    m_recordingSwitch = new TClassChildPanel_137BCF8(this);
+    m_recordingSwitch = new RecordingSwitch(this);
     m_recordingSwitch->setGeometry(330, 70, 48, 27);
     m_saveButton = place(new QPushButton(QStringLiteral("Сохранить"), this), "saveButton", 380, 75, 70, 20);
     m_exitButton = place(new QPushButton(QStringLiteral("Выход"), this), "exitButton", 380, 5, 70, 25);
@@ -158,25 +158,25 @@ void TClassChildPanel_134EDF0::buildControls() {
     m_rateTimer->setInterval(1000);
 }
 
-void TClassChildPanel_134EDF0::joinControls() {
+void ControlPanel::joinControls() {
     captureRecorder.blockOutput.connect([this](const DataValue& block) { blockOutput(block); });
     captureRecorder.errorOutput.connect([this](std::int32_t code) { showError(code); });
     captureRecorder.lostPairsOutput.connect([this](std::int64_t count) { onLostPairs(count); });
 
-    connect(m_startButton, &QPushButton::clicked, this, &TClassChildPanel_134EDF0::startSequence);
-    connect(m_stopButton, &QPushButton::clicked, this, &TClassChildPanel_134EDF0::stopSequence);
+    connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
+    connect(m_stopButton, &QPushButton::clicked, this, &ControlPanel::stopSequence);
     m_lengthEdit->enterOutput.connect([this] { onLengthEnter(); });
     connect(m_rateTimer, &QTimer::timeout, this, [this] { rateTickOutput(); });
 
     // Clicks only: a state set by the program sends nothing.
-    connect(m_leftCheck, &QCheckBox::clicked, this, &TClassChildPanel_134EDF0::sendChannelMode);
-    connect(m_rightCheck, &QCheckBox::clicked, this, &TClassChildPanel_134EDF0::sendChannelMode);
-    m_recordingSwitch->startOutput.connect([this](std::int32_t) { sendChannelMode(); });
+    connect(m_leftCheck, &QCheckBox::clicked, this, &ControlPanel::sendChannelMode);
+    connect(m_rightCheck, &QCheckBox::clicked, this, &ControlPanel::sendChannelMode);
+    m_recordingSwitch->startOutput.connect([this] { sendChannelMode(); });
     m_recordingSwitch->stopOutput.connect([this] { sendChannelMode(); });
-    m_recordingSwitch->reviewEnableOutput.connect([this](std::int32_t v) { enableReview(v); });
+    m_recordingSwitch->reviewEnableOutput.connect([this](bool enabled) { enableReview(enabled); });
 
     for (QRadioButton* radio : {m_syncMinusRadio, m_syncPlusRadio, m_syncOffRadio})
-        connect(radio, &QRadioButton::clicked, this, &TClassChildPanel_134EDF0::sendSyncMode);
+        connect(radio, &QRadioButton::clicked, this, &ControlPanel::sendSyncMode);
 
     const std::pair<QPushButton*, std::int32_t> steps[] = {
         {m_fastBackButton, -100}, {m_backButton, -10}, {m_forwardButton, 10}, {m_fastForwardButton, 100}};
@@ -201,7 +201,7 @@ void TClassChildPanel_134EDF0::joinControls() {
     connect(m_exitButton, &QPushButton::clicked, this, [this] { exitOutput(); });
 }
 
-void TClassChildPanel_134EDF0::startUp() {
+void ControlPanel::startUp() {
     m_lengthEdit->setText(QString::number(lengthDefault));
     applyLength(lengthDefault);
 
@@ -219,79 +219,79 @@ void TClassChildPanel_134EDF0::startUp() {
     sendChannelMode();
 }
 
-void TClassChildPanel_134EDF0::showRate(std::int32_t value) {
+void ControlPanel::showRate(std::int32_t value) {
     m_processedRateLabel->setText(QString::number(value));
 }
 
-void TClassChildPanel_134EDF0::stopRequest() {
+void ControlPanel::stopRequest() {
     stopSequence();
 }
 
-void TClassChildPanel_134EDF0::mouseButton(std::int32_t index) {
+void ControlPanel::mouseButton(std::int32_t index) {
     m_spanSelector.input(index);
 }
 
-std::int32_t TClassChildPanel_134EDF0::gainPosition() const {
+std::int32_t ControlPanel::gainPosition() const {
     return m_gainBar->value();
 }
 
-void TClassChildPanel_134EDF0::startSequence() {
+void ControlPanel::startSequence() {
     switchInputOn(m_library, m_inputCombo->currentIndex());
     captureRecorder.start(m_rateEdit->value());
     // The controls go to the running state even after a failed start; the report 0 of the next
     // rate tick brings them back.
-    captureStateChain(0);
+    showCaptureState(true);
 }
 
-void TClassChildPanel_134EDF0::stopSequence() {
+void ControlPanel::stopSequence() {
     captureRecorder.stop();
-    captureStateChain(1);
+    showCaptureState(false);
 }
 
-void TClassChildPanel_134EDF0::captureStateChain(std::int32_t v) {
-    m_startButton->setEnabled(v != 0);
-    m_recordingSwitch->enableStart(1 - v);
-    m_recordingSwitch->captureState(v);
+void ControlPanel::showCaptureState(bool running) {
+    m_startButton->setEnabled(!running);
+    m_recordingSwitch->setStartEnabled(running);
+    m_recordingSwitch->setCaptureRunning(running);
 }
 
-void TClassChildPanel_134EDF0::enableReview(std::int32_t v) {
+void ControlPanel::enableReview(bool enabled) {
     for (QPushButton* button :
          {m_fastForwardButton, m_forwardButton, m_backButton, m_fastBackButton, m_allButton, m_saveButton})
-        button->setEnabled(v != 0);
+        button->setEnabled(enabled);
 }
 
-void TClassChildPanel_134EDF0::applyLength(std::int32_t length) {
-    m_lengthMemory = length >= lengthMinimum ? length : lengthMinimum;
-    m_lengthEdit->setText(QString::number(m_lengthMemory));
-    sweepLengthOutput(m_lengthMemory);
+void ControlPanel::applyLength(std::int32_t length) {
+    m_sweepLength = length >= lengthMinimum ? length : lengthMinimum;
+    m_lengthEdit->setText(QString::number(m_sweepLength));
+    sweepLengthOutput(m_sweepLength);
 }
 
-void TClassChildPanel_134EDF0::onLengthEnter() {
+void ControlPanel::onLengthEnter() {
     const DataValue value = m_lengthEdit->value();
     if (value.isEmpty())
         return;
     applyLength(value.toInt());
 }
 
-void TClassChildPanel_134EDF0::sendChannelMode() {
+void ControlPanel::sendChannelMode() {
     const int left = m_leftCheck->isChecked() ? 1 : 0;
     const int right = m_rightCheck->isChecked() ? 1 : 0;
-    const int recording = m_recordingSwitch->startSelected();
+    const int recording = m_recordingSwitch->isRecordingSelected() ? 1 : 0;
     channelModeOutput(static_cast<double>(left + right * 2 + recording * 4));
 }
 
-void TClassChildPanel_134EDF0::sendSyncMode() {
+void ControlPanel::sendSyncMode() {
     const int minus = m_syncMinusRadio->isChecked() ? 1 : 0;
     const int plus = m_syncPlusRadio->isChecked() ? 1 : 0;
     const int off = m_syncOffRadio->isChecked() ? 1 : 0;
     syncModeOutput(static_cast<double>((minus - plus) * (1 - off)));
 }
 
-void TClassChildPanel_134EDF0::showGain(std::int32_t position) {
+void ControlPanel::showGain(std::int32_t position) {
     m_gainLabel->setText(gainText(position));
 }
 
-void TClassChildPanel_134EDF0::showError(std::int32_t code) {
+void ControlPanel::showError(std::int32_t code) {
     QString text = QString::number(code);
     const std::string words = m_library.errorText(code);
     if (!words.empty())
@@ -299,10 +299,10 @@ void TClassChildPanel_134EDF0::showError(std::int32_t code) {
     showMessage(QString(), text);
 }
 
-void TClassChildPanel_134EDF0::onLostPairs(std::int64_t count) {
+void ControlPanel::onLostPairs(std::int64_t count) {
     // While only displaying, the processed-rate label already shows the shortfall. A recording
     // with a gap in it would no longer be the signal, so it ends here, and the user is told.
-    if (m_recordingSwitch->startSelected() == 0)
+    if (!m_recordingSwitch->isRecordingSelected())
         return;
     stopSequence();
     showMessage(QStringLiteral("Потеря отсчётов"),
@@ -311,7 +311,7 @@ void TClassChildPanel_134EDF0::onLostPairs(std::int64_t count) {
                     .arg(count));
 }
 
-void TClassChildPanel_134EDF0::showDefaultMessage(const QString& title, const QString& text) {
+void ControlPanel::showDefaultMessage(const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_owner);
     box.exec();
 }

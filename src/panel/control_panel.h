@@ -22,7 +22,7 @@ class QTimer;
 namespace scope {
 
 class IntegerEdit;
-class TClassChildPanel_137BCF8;
+class RecordingSwitch;
 class TrackBar;
 
 // The control panel: the strip of controls along the top of the main window (input choice,
@@ -32,13 +32,13 @@ class TrackBar;
 //
 // Call every function from the GUI thread only. Captured blocks reach blockOutput on the GUI
 // thread too: the capture component hands them over from the audio thread.
-class TClassChildPanel_134EDF0 : public QWidget {
+class ControlPanel : public QWidget {
     Q_OBJECT
 public:
     // `owner` (the main window) owns the message boxes and gives the window handle with which
     // the sound library is started.
-    TClassChildPanel_134EDF0(SoundLibrary& library, QWidget* owner, QWidget* parent = nullptr);
-    ~TClassChildPanel_134EDF0() override;
+    ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent = nullptr);
+    ~ControlPanel() override;
 
     // Input 0: the start-up sequence, once: the default sweep length 44100 (shown and sent on
     // output 1), the sound library started, recording prepared, the input list filled, and the
@@ -90,8 +90,8 @@ private:
 
     void startSequence();
     void stopSequence();
-    void captureStateChain(std::int32_t v);
-    void enableReview(std::int32_t v);
+    void showCaptureState(bool running);
+    void enableReview(bool enabled);
     void applyLength(std::int32_t length);
     void onLengthEnter();
     void sendChannelMode();
@@ -103,9 +103,9 @@ private:
 
     SoundLibrary& m_library;
     QWidget* m_owner;
-    TClassMultiElement_1387C68 m_spanSelector;
-    // lengthMemory: the accepted sweep length, 444 until one is accepted.
-    std::int32_t m_lengthMemory = 444;
+    SpanSelector m_spanSelector;
+    // The accepted sweep length in pairs, 444 until one is accepted.
+    std::int32_t m_sweepLength = 444;
 
     // The controls, all owned by the panel as their Qt parent.
     QComboBox* m_inputCombo = nullptr;
@@ -130,7 +130,7 @@ private:
     QPushButton* m_forwardButton = nullptr;
     QPushButton* m_fastForwardButton = nullptr;
     QLabel* m_recordCaptionLabel = nullptr;
-    TClassChildPanel_137BCF8* m_recordingSwitch = nullptr;
+    RecordingSwitch* m_recordingSwitch = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_exitButton = nullptr;
     TrackBar* m_gainBar = nullptr;

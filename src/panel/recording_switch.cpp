@@ -74,7 +74,7 @@ private:
 
 } // namespace
 
-TClassChildPanel_137BCF8::TClassChildPanel_137BCF8(QWidget* parent)
+RecordingSwitch::RecordingSwitch(QWidget* parent)
     : QFrame(parent)
     , m_recordStartRadio(new QRadioButton(QStringLiteral("Пуск"), this))
     , m_recordStopRadio(new QRadioButton(QStringLiteral("Стоп"), this))
@@ -105,30 +105,30 @@ TClassChildPanel_137BCF8::TClassChildPanel_137BCF8(QWidget* parent)
     m_group->addButton(m_recordStartRadio);
     m_group->addButton(m_recordStopRadio);
 
-    connect(m_recordStartRadio, &QRadioButton::clicked, this, &TClassChildPanel_137BCF8::onStartClicked);
+    connect(m_recordStartRadio, &QRadioButton::clicked, this, &RecordingSwitch::onStartClicked);
     connect(m_recordStopRadio, &QRadioButton::clicked, this, [this] { stopOutput(); });
 }
 
-void TClassChildPanel_137BCF8::enableStart(std::int32_t v) {
-    m_recordStartRadio->setEnabled(v != 0);
+void RecordingSwitch::setStartEnabled(bool enabled) {
+    m_recordStartRadio->setEnabled(enabled);
 }
 
-void TClassChildPanel_137BCF8::captureState(std::int32_t v) {
-    if (m_recordingUsedFlag == 1)
-        reviewEnableOutput(v);
+void RecordingSwitch::setCaptureRunning(bool running) {
+    if (m_recordingUsed)
+        reviewEnableOutput(!running);
 }
 
-std::int32_t TClassChildPanel_137BCF8::startSelected() const {
-    return m_recordStartRadio->isChecked() ? 1 : 0;
+bool RecordingSwitch::isRecordingSelected() const {
+    return m_recordStartRadio->isChecked();
 }
 
-std::int32_t TClassChildPanel_137BCF8::recordingUsedFlag() const {
-    return m_recordingUsedFlag;
+bool RecordingSwitch::recordingUsed() const {
+    return m_recordingUsed;
 }
 
-void TClassChildPanel_137BCF8::onStartClicked() {
-    m_recordingUsedFlag = 1;
-    startOutput(1);
+void RecordingSwitch::onStartClicked() {
+    m_recordingUsed = true;
+    startOutput();
 }
 
 } // namespace scope

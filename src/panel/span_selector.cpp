@@ -5,7 +5,7 @@
 
 namespace scope {
 
-void TClassMultiElement_1387C68::input(std::int32_t index) {
+void SpanSelector::input(std::int32_t index) {
     if (index == 0) {
         m_pressX = readMouseX();
     } else if (index == 1) {
@@ -19,23 +19,23 @@ void TClassMultiElement_1387C68::input(std::int32_t index) {
     }
 }
 
-std::int32_t TClassMultiElement_1387C68::selectionStart() const {
+std::int32_t SpanSelector::selectionStart() const {
     return m_start;
 }
 
-std::int32_t TClassMultiElement_1387C68::selectionWidth() const {
+std::int32_t SpanSelector::selectionWidth() const {
     return m_width;
 }
 
-std::int32_t TClassMultiElement_1387C68::pressX() const {
+std::int32_t SpanSelector::pressX() const {
     return m_pressX;
 }
 
-std::int32_t TClassMultiElement_1387C68::releaseX() const {
+std::int32_t SpanSelector::releaseX() const {
     return m_releaseX;
 }
 
-std::int32_t TClassMultiElement_1387C68::readMouseX() const {
+std::int32_t SpanSelector::readMouseX() const {
     return mouseXSource ? mouseXSource() : 0;
 }
 

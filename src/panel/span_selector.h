@@ -11,7 +11,7 @@ namespace scope {
 // screen and, at each release, turns the two places into the start and width of a span, the
 // same whichever way the mouse was dragged. It has no visible part.
 // Call from the GUI thread only.
-class TClassMultiElement_1387C68 {
+class SpanSelector {
 public:
     // Input 0: index 0 stores the mouse x as pressX; index 1 stores it as releaseX, computes
     // the span and fires releaseOutput. Other indices do nothing.

@@ -14,22 +14,22 @@ TracePoints::TracePoints(ScopeScreen& screen)
     , m_selectionMarker(screen, QColor::fromRgb(MarkerColour)) {}
 
 void TracePoints::rightPoint(double packedPoint) {
-    m_rightPreviousMemory = m_rightPointMemory;
-    m_rightPointMemory = packedPoint;
-    m_rightTraceDrawer.draw(m_rightPreviousMemory, m_rightPointMemory);
+    m_rightPrevious = m_rightLatest;
+    m_rightLatest = packedPoint;
+    m_rightTraceDrawer.draw(m_rightPrevious, m_rightLatest);
 }
 
 void TracePoints::leftPoint(double packedPoint) {
-    m_leftPreviousMemory = m_leftPointMemory;
-    m_leftPointMemory = packedPoint;
-    m_leftTraceDrawer.draw(m_leftPointMemory, m_leftPreviousMemory);
+    m_leftPrevious = m_leftLatest;
+    m_leftLatest = packedPoint;
+    m_leftTraceDrawer.draw(m_leftLatest, m_leftPrevious);
 }
 
 void TracePoints::newSweep() {
-    m_rightPointMemory = std::int32_t{0};
-    m_rightTraceDrawer.draw(m_rightPreviousMemory, m_rightPointMemory);
-    m_leftPointMemory = std::int32_t{0};
-    m_leftTraceDrawer.draw(m_leftPointMemory, m_leftPreviousMemory);
+    m_rightLatest = std::int32_t{0};
+    m_rightTraceDrawer.draw(m_rightPrevious, m_rightLatest);
+    m_leftLatest = std::int32_t{0};
+    m_leftTraceDrawer.draw(m_leftLatest, m_leftPrevious);
     m_screen.clear();
 }
 

@@ -19,23 +19,23 @@ class TracePoints {
 public:
     explicit TracePoints(ScopeScreen& screen);
 
-    // rightPointHub: the previous right point takes the latest, the latest takes the packed point
+    // The previous right point takes the latest, the latest takes the packed point
     // P, and a red segment joins them (previous to P).
     void rightPoint(double packedPoint);
-    // leftPointHub: as rightPoint for the left channel, with a blue segment drawn from P to the
+    // As rightPoint for the left channel, with a blue segment drawn from P to the
     // previous point.
     void leftPoint(double packedPoint);
-    // newSweepHub: both latest points go back to 0, each drawer joins its channel's point before
+    // Both latest points go back to 0, each drawer joins its channel's point before
     // last with (0, 0), then the screen is cleared. The previous points are kept.
     void newSweep();
     // The selection marker: a red vertical line through the whole picture height at the last
     // mouse x, drawn from (x, height) up to (x, 0).
     void markSelection();
 
-    const DataValue& rightPointMemory() const { return m_rightPointMemory; }
-    const DataValue& rightPreviousMemory() const { return m_rightPreviousMemory; }
-    const DataValue& leftPointMemory() const { return m_leftPointMemory; }
-    const DataValue& leftPreviousMemory() const { return m_leftPreviousMemory; }
+    const DataValue& rightLatest() const { return m_rightLatest; }
+    const DataValue& rightPrevious() const { return m_rightPrevious; }
+    const DataValue& leftLatest() const { return m_leftLatest; }
+    const DataValue& leftPrevious() const { return m_leftPrevious; }
 
     LineDrawer& rightTraceDrawer() { return m_rightTraceDrawer; }
     LineDrawer& leftTraceDrawer() { return m_leftTraceDrawer; }
@@ -47,11 +47,11 @@ public:
 
 private:
     ScopeScreen& m_screen;
-    DataValue m_rightPointMemory{std::int32_t{0}};
-    DataValue m_rightPreviousMemory{std::int32_t{0}};
-    DataValue m_leftPointMemory{std::int32_t{0}};
+    DataValue m_rightLatest{std::int32_t{0}};
+    DataValue m_rightPrevious{std::int32_t{0}};
+    DataValue m_leftLatest{std::int32_t{0}};
     // Empty until the first left point; an empty point reads as 0, the corner (0, 0).
-    DataValue m_leftPreviousMemory;
+    DataValue m_leftPrevious;
     LineDrawer m_rightTraceDrawer;
     LineDrawer m_leftTraceDrawer;
     LineDrawer m_selectionMarker;

@@ -9,15 +9,13 @@ struct Case {
     bool info;
 };
 
-void PrintTo(const Case& c, std::ostream* out)
-{
+void PrintTo(const Case& c, std::ostream* out) {
     *out << c.arguments.mid(1).join(QLatin1Char(' ')).toStdString();
 }
 
 class InfoSwitch : public ::testing::TestWithParam<Case> {};
 
-TEST_P(InfoSwitch, OnlyTheExactFirstArgumentCounts)
-{
+TEST_P(InfoSwitch, OnlyTheExactFirstArgumentCounts) {
     EXPECT_EQ(scope::isInfoSwitch(GetParam().arguments), GetParam().info);
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/main_window_widget.h"
+#include "app/main_window_frame.h"
 #include "capture/fake_sound_library.h"
 #include "engine/signal_engine.h"
 #include "help/help_window.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using scope::TClassMainForm_136F6A8;
+using scope::MainWindow;
 
 constexpr QRgb Red = qRgb(255, 0, 0);
 constexpr QRgb Background = qRgb(0, 128, 0);
@@ -38,24 +38,20 @@ struct Message {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        scheme = std::make_unique<TClassMainForm_136F6A8>(library, folder.path() + QLatin1Char('/'));
+        scheme = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
         scheme->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
     }
     void TearDown() override { scheme.reset(); }
 
-    void start()
-    {
+    void start() {
         scheme->startUp();
         QCoreApplication::processEvents();
     }
-    template <typename T = QAbstractButton>
-    T* control(const char* name) const
-    {
+    template <typename T = QAbstractButton> T* control(const char* name) const {
         auto* found = scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
@@ -66,8 +62,7 @@ protected:
     QString rateLabel() const { return control<QLabel>("processedRateLabel")->text(); }
 
     // Pairs (left, right) through the fake sound card, in blocks that fit the capture ring.
-    void play(const std::vector<std::int16_t>& interleaved)
-    {
+    void play(const std::vector<std::int16_t>& interleaved) {
         constexpr std::size_t chunkValues = 2 * 400'000;
         for (std::size_t first = 0; first < interleaved.size(); first += chunkValues) {
             const std::size_t count = std::min(chunkValues, interleaved.size() - first);
@@ -77,8 +72,7 @@ protected:
         }
         pump();
     }
-    static std::vector<std::int16_t> signal(std::size_t pairs, unsigned seed = 7)
-    {
+    static std::vector<std::int16_t> signal(std::size_t pairs, unsigned seed = 7) {
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> value(-32768, 32767);
         std::vector<std::int16_t> values(2 * pairs);
@@ -86,8 +80,7 @@ protected:
             v = static_cast<std::int16_t>(value(random));
         return values;
     }
-    void recordPairs(std::size_t pairs)
-    {
+    void recordPairs(std::size_t pairs) {
         click("startButton");
         click("recordStartRadio");
         play(signal(pairs));
@@ -95,7 +88,7 @@ protected:
 
     scope::FakeSoundLibrary library;
     QTemporaryDir folder;
-    std::unique_ptr<TClassMainForm_136F6A8> scheme;
+    std::unique_ptr<MainWindow> scheme;
     std::vector<Message> messages;
 };
 
@@ -104,18 +97,16 @@ struct LayoutCase {
     QRect panel, bar, screen;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* out)
-{
+void PrintTo(const LayoutCase& c, std::ostream* out) {
     *out << "client " << c.client.width() << "x" << c.client.height();
 }
 
 class MainWindowLayout : public MainWindowTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(MainWindowLayout, DockedChildrenNeverTakeNegativeSizes)
-{
+TEST_P(MainWindowLayout, DockedChildrenNeverTakeNegativeSizes) {
     start();
     const LayoutCase& c = GetParam();
-    scheme->mainWindow()->resize(c.client);
+    scheme->frame()->resize(c.client);
     QCoreApplication::processEvents();
     EXPECT_EQ(scheme->controlPanel()->geometry(), c.panel);
     EXPECT_EQ(scheme->syncLevelBar()->geometry(), c.bar);
@@ -125,17 +116,17 @@ TEST_P(MainWindowLayout, DockedChildrenNeverTakeNegativeSizes)
     EXPECT_DOUBLE_EQ(scheme->engine()->yScale(), c.screen.height() / 65536.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowLayout,
-                         ::testing::Values(LayoutCase{{548, 344}, {0, 0, 548, 101}, {0, 101, 30, 243}, {30, 101, 518, 243}},
-                                           LayoutCase{{800, 600}, {0, 0, 800, 101}, {0, 101, 30, 499}, {30, 101, 770, 499}},
-                                           LayoutCase{{300, 80}, {0, 0, 300, 101}, {0, 101, 30, 0}, {30, 101, 270, 0}},
-                                           LayoutCase{{20, 150}, {0, 0, 20, 101}, {0, 101, 20, 49}, {20, 101, 0, 49}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MainWindowLayout,
+    ::testing::Values(LayoutCase{{548, 344}, {0, 0, 548, 101}, {0, 101, 30, 243}, {30, 101, 518, 243}},
+                      LayoutCase{{800, 600}, {0, 0, 800, 101}, {0, 101, 30, 499}, {30, 101, 770, 499}},
+                      LayoutCase{{300, 80}, {0, 0, 300, 101}, {0, 101, 30, 0}, {30, 101, 270, 0}},
+                      LayoutCase{{20, 150}, {0, 0, 20, 101}, {0, 101, 20, 49}, {20, 101, 0, 49}}));
 
-TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues)
-{
+TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
     EXPECT_FALSE(scheme->linksEnabled());
     start();
-    auto* window = scheme->mainWindow();
+    auto* window = scheme->frame();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Осцилограф"));
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -152,16 +143,14 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues)
     EXPECT_EQ(library.count("init"), 1u);
 }
 
-TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack)
-{
+TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
     start();
-    scheme->mainWindow()->showMaximized();
+    scheme->frame()->showMaximized();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(scheme->mainWindow()->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(scheme->frame()->windowState() & Qt::WindowMaximized);
 }
 
-TEST_F(MainWindowTest, LinksAreInertUntilStartUp)
-{
+TEST_F(MainWindowTest, LinksAreInertUntilStartUp) {
     click("helpButton");
     EXPECT_FALSE(scheme->help()->isShownByToggle());
     start();
@@ -171,8 +160,7 @@ TEST_F(MainWindowTest, LinksAreInertUntilStartUp)
     EXPECT_FALSE(scheme->help()->isShownByToggle());
 }
 
-TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem)
-{
+TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
     start();
     click("startButton");
     ASSERT_EQ(library.count("recordStart"), 1u);
@@ -194,8 +182,7 @@ TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem)
     EXPECT_EQ(scheme->scopeScreen()->surface().pixel(200, row), Background);
 }
 
-TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel)
-{
+TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel) {
     start();
     QTest::mousePress(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
     const QImage& surface = scheme->scopeScreen()->surface();
@@ -208,8 +195,7 @@ TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel)
     EXPECT_TRUE(scheme->engine()->selectionPending());
 }
 
-TEST_F(MainWindowTest, SyncControlsSendTheSyncWord)
-{
+TEST_F(MainWindowTest, SyncControlsSendTheSyncWord) {
     start();
     scheme->syncLevelBar()->setSliderPosition(1000);
     scheme->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
@@ -225,23 +211,20 @@ TEST_F(MainWindowTest, SyncControlsSendTheSyncWord)
     EXPECT_EQ(scheme->engine()->syncSign(), 0);
 }
 
-TEST_F(MainWindowTest, ExitButtonEndsTheMessageLoopWithCodeZero)
-{
+TEST_F(MainWindowTest, ExitButtonEndsTheMessageLoopWithCodeZero) {
     start();
     QTimer::singleShot(0, [this] { click("exitButton"); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
-TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff)
-{
+TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff) {
     start();
-    QTimer::singleShot(0, [this] { scheme->mainWindow()->close(); });
+    QTimer::singleShot(0, [this] { scheme->frame()->close(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(scheme->linksEnabled());
 }
 
-TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst)
-{
+TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst) {
     start();
     click("startButton");
     ASSERT_EQ(library.channelIsActive(7), 1);
@@ -251,8 +234,7 @@ TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst)
     EXPECT_FALSE(library.deliver(pair, sizeof pair));
 }
 
-TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview)
-{
+TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
     start();
     click("startButton");
     click("recordStartRadio");
@@ -262,13 +244,12 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview)
     EXPECT_EQ(library.count("channelStop"), 1u);
     EXPECT_TRUE(control("startButton")->isEnabled());
     EXPECT_FALSE(control("recordStartRadio")->isEnabled());
-    for (const char* name : {"fastBackButton", "backButton", "allButton", "forwardButton", "fastForwardButton",
-                             "saveButton"})
+    for (const char* name :
+         {"fastBackButton", "backButton", "allButton", "forwardButton", "fastForwardButton", "saveButton"})
         EXPECT_TRUE(control(name)->isEnabled()) << name;
 }
 
-TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState)
-{
+TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState) {
     start();
     library.startHandle = 0;
     library.errorAfter = "recordStart";
@@ -282,8 +263,7 @@ TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState)
     EXPECT_EQ(rateLabel(), QStringLiteral("0"));
 }
 
-TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing)
-{
+TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
     start();
     click("startButton");
     play(std::vector<std::int16_t>(2 * 3, 0));
@@ -293,12 +273,11 @@ TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing)
     EXPECT_EQ(library.count("channelStop"), 0u);
 }
 
-TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock)
-{
+TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     start();
     click("startButton");
     click("recordStartRadio");
-    const std::size_t capacity = scope::TZBInlineCode_138C470::HeldCapacity;
+    const std::size_t capacity = scope::SignalEngine::HeldCapacity;
     auto values = signal(capacity + 1000);
     play(values);
     EXPECT_EQ(library.count("channelStop"), 1u);
@@ -320,8 +299,7 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock)
     EXPECT_EQ(scheme->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
 }
 
-TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue)
-{
+TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {
     start();
     recordPairs(10000);
     click("stopButton");
@@ -341,8 +319,7 @@ TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue)
     EXPECT_EQ(scheme->engine()->reviewLength(), 430);
 }
 
-TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight)
-{
+TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight) {
     start();
     recordPairs(20000);
     click("stopButton");
@@ -362,8 +339,7 @@ TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight)
     EXPECT_GT(leftToRight.second, 430);
 }
 
-TEST_F(MainWindowTest, SaveWritesBothFilesBesideTheProgram)
-{
+TEST_F(MainWindowTest, SaveWritesBothFilesBesideTheProgram) {
     start();
     auto values = signal(2000, 3);
     click("startButton");
@@ -386,8 +362,7 @@ TEST_F(MainWindowTest, SaveWritesBothFilesBesideTheProgram)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(MainWindowTest, AnUnwritableFileIsReportedAndTheOtherStillWritten)
-{
+TEST_F(MainWindowTest, AnUnwritableFileIsReportedAndTheOtherStillWritten) {
     // A folder standing where the left file should go cannot be replaced by a file.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SoundL.txt")));
     start();

@@ -41,7 +41,7 @@
 
 namespace {
 
-using scope::TClassMainForm_136F6A8;
+using scope::MainWindow;
 
 constexpr std::size_t HeldPairs = 4'410'000;
 
@@ -58,8 +58,7 @@ struct Channels {
 
 // A pseudo-random stereo signal with a fixed seed. Its first pair is loud in both channels so
 // that its start stands out from the silence recorded before it.
-Channels pseudoRandomSignal(std::size_t pairs, unsigned seed)
-{
+Channels pseudoRandomSignal(std::size_t pairs, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> value(-32768, 32767);
     Channels signal{std::vector<std::int16_t>(pairs), std::vector<std::int16_t>(pairs)};
@@ -73,8 +72,7 @@ Channels pseudoRandomSignal(std::size_t pairs, unsigned seed)
 }
 
 // Writes the signal as raw little-endian 16-bit interleaved pairs, as pacat plays it.
-bool writeRawSignal(const QString& path, const Channels& signal)
-{
+bool writeRawSignal(const QString& path, const Channels& signal) {
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(signal.left.size() * 4));
     char* out = bytes.data();
@@ -92,8 +90,7 @@ bool writeRawSignal(const QString& path, const Channels& signal)
 
 // Reads an export file: one decimal integer per line, every line ended by CR LF. Any other
 // content makes the read fail with the byte offset where it went wrong.
-::testing::AssertionResult readExportFile(const QString& path, std::vector<std::int16_t>& values)
-{
+::testing::AssertionResult readExportFile(const QString& path, std::vector<std::int16_t>& values) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ::testing::AssertionFailure() << "cannot open " << path.toStdString();
@@ -112,8 +109,8 @@ bool writeRawSignal(const QString& path, const Channels& signal)
             magnitude = magnitude * 10 + (*p++ - '0');
         const bool leadingZero = p - digits > 1 && *digits == '0';
         const std::int32_t value = negative ? -magnitude : magnitude;
-        if (p == digits || leadingZero || value < -32768 || value > 32767 || (negative && magnitude == 0)
-            || end - p < 2 || p[0] != '\r' || p[1] != '\n')
+        if (p == digits || leadingZero || value < -32768 || value > 32767 || (negative && magnitude == 0) ||
+            end - p < 2 || p[0] != '\r' || p[1] != '\n')
             return ::testing::AssertionFailure()
                    << path.toStdString() << ": bad line at byte " << (lineStart - text.constData());
         values.push_back(static_cast<std::int16_t>(value));
@@ -123,8 +120,7 @@ bool writeRawSignal(const QString& path, const Channels& signal)
 }
 
 // Pairs at the start of the export in which both channels are silent.
-std::size_t leadingSilence(const Channels& exported)
-{
+std::size_t leadingSilence(const Channels& exported) {
     std::size_t start = 0;
     while (start < exported.left.size() && exported.left[start] == 0 && exported.right[start] == 0)
         ++start;
@@ -133,37 +129,35 @@ std::size_t leadingSilence(const Channels& exported)
 
 // Compares `count` exported pairs from `at` with the signal from its start.
 ::testing::AssertionResult matchesSignal(const Channels& exported, std::size_t at, const Channels& signal,
-                                         std::size_t count)
-{
+                                         std::size_t count) {
     if (at + count > exported.left.size() || count > signal.left.size())
-        return ::testing::AssertionFailure() << "the export holds " << exported.left.size()
-                                             << " pairs; the signal starts at pair " << at << " and should run "
-                                             << count << " pairs";
+        return ::testing::AssertionFailure()
+               << "the export holds " << exported.left.size() << " pairs; the signal starts at pair " << at
+               << " and should run " << count << " pairs";
     for (std::size_t i = 0; i < count; ++i) {
         if (exported.left[at + i] != signal.left[i] || exported.right[at + i] != signal.right[i])
             return ::testing::AssertionFailure()
-                   << "exported pair " << at + i << " (" << exported.left[at + i] << ", " << exported.right[at + i]
-                   << ") differs from pair " << i << " of the signal (" << signal.left[i] << ", "
-                   << signal.right[i] << "); " << count << " pairs were expected from pair " << at;
+                   << "exported pair " << at + i << " (" << exported.left[at + i] << ", "
+                   << exported.right[at + i] << ") differs from pair " << i << " of the signal ("
+                   << signal.left[i] << ", " << signal.right[i] << "); " << count
+                   << " pairs were expected from pair " << at;
     }
     return ::testing::AssertionSuccess();
 }
 
 class SoundEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(signalFolder.isValid());
-        scheme = std::make_unique<TClassMainForm_136F6A8>(library, folder.path() + QLatin1Char('/'));
+        scheme = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
         scheme->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
         scheme->startUp();
         QCoreApplication::processEvents();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (player.state() != QProcess::NotRunning) {
             player.kill();
             player.waitForFinished(5000);
@@ -171,18 +165,15 @@ protected:
         scheme.reset();
     }
 
-    template <typename T = QAbstractButton>
-    T* control(const char* name) const
-    {
+    template <typename T = QAbstractButton> T* control(const char* name) const {
         return scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
 
     // Makes the sink of `rate` the recorded source, picks the `pulse` input and types the rate.
-    void chooseInput(int rate)
-    {
+    void chooseInput(int rate) {
         sink = QStringLiteral("scope_%1").arg(rate);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"),
-                                    {QStringLiteral("set-default-source"), sink + QStringLiteral(".monitor")}),
+        ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"),
+                                                              sink + QStringLiteral(".monitor")}),
                   0)
             << "the pulse test fixture is not running";
         auto* inputs = control<QComboBox>("inputCombo");
@@ -196,8 +187,7 @@ protected:
         this->rate = rate;
     }
 
-    void click(const char* name)
-    {
+    void click(const char* name) {
         QAbstractButton* button = control(name);
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isEnabled()) << name;
@@ -205,8 +195,7 @@ protected:
     }
 
     // Lets the event loop run, in small steps, until `done` holds or the time is up.
-    static bool runUntil(const std::function<bool()>& done, int milliseconds)
-    {
+    static bool runUntil(const std::function<bool()>& done, int milliseconds) {
         QElapsedTimer clock;
         clock.start();
         while (!done()) {
@@ -216,14 +205,12 @@ protected:
         }
         return true;
     }
-    static void runFor(int milliseconds)
-    {
+    static void runFor(int milliseconds) {
         runUntil([] { return false; }, milliseconds);
     }
 
     // Starts pacat playing the signal into the chosen sink.
-    void play(const Channels& signal)
-    {
+    void play(const Channels& signal) {
         const QString path = signalFolder.filePath(QStringLiteral("signal.raw"));
         ASSERT_TRUE(writeRawSignal(path, signal));
         player.start(QStringLiteral("pacat"),
@@ -233,25 +220,26 @@ protected:
         ASSERT_TRUE(player.waitForStarted(5000));
     }
     bool playing() const { return player.state() != QProcess::NotRunning; }
-    void waitForPlayerEnd(std::size_t pairs)
-    {
+    void waitForPlayerEnd(std::size_t pairs) {
         const int expected = static_cast<int>(pairs * 1000 / static_cast<std::size_t>(rate));
         ASSERT_TRUE(runUntil([this] { return !playing(); }, expected + 10000)) << "pacat did not finish";
         EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
     }
 
-    void readExport(Channels& exported)
-    {
+    void readExport(Channels& exported) {
         ASSERT_TRUE(readExportFile(folder.filePath(QStringLiteral("SoundL.txt")), exported.left));
         ASSERT_TRUE(readExportFile(folder.filePath(QStringLiteral("SoundR.txt")), exported.right));
         ASSERT_EQ(exported.left.size(), exported.right.size());
     }
 
-    std::string messageList() const
-    {
+    std::string messageList() const {
         std::string list;
         for (const Message& m : messages)
-            list.append("[").append(m.title.toStdString()).append("] ").append(m.text.toStdString()).append("\n");
+            list.append("[")
+                .append(m.title.toStdString())
+                .append("] ")
+                .append(m.text.toStdString())
+                .append("\n");
         return list;
     }
 
@@ -259,15 +247,14 @@ protected:
     scope::PortAudioSoundLibrary library;
     QTemporaryDir folder;
     QTemporaryDir signalFolder;
-    std::unique_ptr<TClassMainForm_136F6A8> scheme;
+    std::unique_ptr<MainWindow> scheme;
     std::vector<Message> messages;
     QProcess player;
     QString sink;
     int rate = 0;
 };
 
-TEST_F(SoundEndToEndTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact)
-{
+TEST_F(SoundEndToEndTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact) {
     constexpr std::size_t pairs = 3 * 44100;
     const Channels signal = pseudoRandomSignal(pairs, 20240);
     ASSERT_NO_FATAL_FAILURE(chooseInput(44100));
@@ -298,8 +285,7 @@ TEST_F(SoundEndToEndTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact)
     EXPECT_EQ(trailing, exported.left.size()) << "sound after the signal at pair " << trailing;
 }
 
-TEST_F(SoundEndToEndTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact)
-{
+TEST_F(SoundEndToEndTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact) {
     // More than the held arrays take, even after a few seconds of silence before the signal.
     constexpr std::size_t pairs = HeldPairs + 2 * 192000;
     const Channels signal = pseudoRandomSignal(pairs, 19200);
@@ -332,8 +318,7 @@ TEST_F(SoundEndToEndTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBit
     ASSERT_TRUE(matchesSignal(exported, start, signal, HeldPairs - start));
 }
 
-TEST_F(SoundEndToEndTest, TheProgramKeepsUpWithTheHighestRateAtTheShortestSweep)
-{
+TEST_F(SoundEndToEndTest, TheProgramKeepsUpWithTheHighestRateAtTheShortestSweep) {
 #ifdef SCOPE_E2E_SANITIZED
     GTEST_SKIP() << "drawing speed is not measured under the sanitizers";
 #endif
@@ -385,7 +370,8 @@ TEST_F(SoundEndToEndTest, TheProgramKeepsUpWithTheHighestRateAtTheShortestSweep)
     ASSERT_FALSE(counted.empty()) << "no tick fell within the signal; labels seen: " << values;
     const int best = *std::max_element(counted.begin(), counted.end());
     EXPECT_GE(best, static_cast<int>(0.97 * highRate))
-        << "labels seen: " << values << "; the best of " << counted.size() << " ticks within the signal: " << best;
+        << "labels seen: " << values << "; the best of " << counted.size()
+        << " ticks within the signal: " << best;
 }
 
 } // namespace

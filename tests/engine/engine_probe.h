@@ -83,7 +83,7 @@ inline ByteStream blockOf(const std::vector<Pair>& pairs, std::size_t extra = 0)
 class EngineProbe {
 public:
     EngineProbe()
-        : engine(std::make_unique<TZBInlineCode_138C470>()) {
+        : engine(std::make_unique<SignalEngine>()) {
         engine->onLeftPoint.connect([this](double v) { events.push_back({Event::Kind::Left, v}); });
         engine->onRightPoint.connect([this](double v) { events.push_back({Event::Kind::Right, v}); });
         engine->onNewSweep.connect([this](std::int32_t) { events.push_back(newSweep()); });
@@ -112,7 +112,7 @@ public:
     }
     std::vector<Event> take() { return std::exchange(events, {}); }
 
-    std::unique_ptr<TZBInlineCode_138C470> engine;
+    std::unique_ptr<SignalEngine> engine;
     std::vector<Event> events;
 };
 

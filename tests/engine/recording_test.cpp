@@ -9,7 +9,7 @@
 namespace scope::test {
 namespace {
 
-constexpr std::int32_t Capacity = TZBInlineCode_138C470::HeldCapacity;
+constexpr std::int32_t Capacity = SignalEngine::HeldCapacity;
 
 // The left value recorded as pair i of the long recordings below; the right value is its negation.
 std::int16_t patternLeft(std::int64_t i) {

@@ -13,7 +13,7 @@
 namespace scope::test {
 namespace {
 
-constexpr std::int32_t Capacity = TZBInlineCode_138C470::HeldCapacity;
+constexpr std::int32_t Capacity = SignalEngine::HeldCapacity;
 
 // One user action on the review, and the window it must leave.
 struct Op {
@@ -156,7 +156,7 @@ struct ReferenceReview {
     std::int32_t lastDrawnX = 0;
 };
 
-ReferenceReview referenceWalk(const TZBInlineCode_138C470& engine, std::int32_t lastDrawnX, std::uint8_t mode,
+ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawnX, std::uint8_t mode,
                               std::int32_t gain, std::int32_t height) {
     ReferenceReview out;
     out.lastDrawnX = lastDrawnX;

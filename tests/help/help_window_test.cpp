@@ -21,7 +21,7 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mainWindow = std::make_unique<QWidget>();
-        scheme = std::make_unique<TClassChildForm_1395564>(mainWindow.get());
+        scheme = std::make_unique<HelpWindow>(mainWindow.get());
     }
 
     void TearDown() override {
@@ -33,7 +33,7 @@ protected:
     QWidget* window() const { return scheme->helpWindow(); }
 
     std::unique_ptr<QWidget> mainWindow;
-    std::unique_ptr<TClassChildForm_1395564> scheme;
+    std::unique_ptr<HelpWindow> scheme;
 };
 
 TEST_F(HelpWindowTest, IsBuiltHiddenAsAnOwnedTopLevelWindow) {
@@ -181,7 +181,7 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
 
 TEST(HelpWindowOwnership, MainWindowGoingFirstReleasesTheWindowOnce) {
     auto mainWindow = std::make_unique<QWidget>();
-    TClassChildForm_1395564 scheme(mainWindow.get());
+    HelpWindow scheme(mainWindow.get());
     ASSERT_NE(scheme.helpWindow(), nullptr);
     mainWindow.reset();
     EXPECT_EQ(scheme.helpWindow(), nullptr);

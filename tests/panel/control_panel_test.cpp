@@ -202,7 +202,7 @@ TEST_F(PanelTest, FailedRecordInitIsFreedAndShownAndStartUpGoesOn) {
         library.errorAfter = "recordFree";
         library.errorCode = failure.code;
         library.errorWords = failure.words;
-        TClassChildPanel_134EDF0 failing(library, &owner);
+        ControlPanel failing(library, &owner);
         std::vector<PanelMessage> shown;
         failing.showMessage = [&shown](const QString& title, const QString& text) {
             shown.push_back({title, text});

@@ -39,7 +39,7 @@ class PanelTest : public ::testing::Test {
 protected:
     PanelTest() {
         fake.inputNames = {"Микрофон", "Линейный вход", "Микрофон"};
-        panel = std::make_unique<TClassChildPanel_134EDF0>(fake, &owner);
+        panel = std::make_unique<ControlPanel>(fake, &owner);
         panel->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
@@ -93,7 +93,7 @@ protected:
 
     FakeSoundLibrary fake;
     QWidget owner;
-    std::unique_ptr<TClassChildPanel_134EDF0> panel;
+    std::unique_ptr<ControlPanel> panel;
     std::vector<PanelEvent> events;
     std::vector<PanelMessage> messages;
 };

@@ -21,7 +21,7 @@ class SpanSelectorTest : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanSelectorTest, ComputesStartAndWidthAtRelease) {
     const SpanCase& testCase = GetParam();
-    TClassMultiElement_1387C68 selector;
+    SpanSelector selector;
     std::int32_t mouseX = 0;
     selector.mouseXSource = [&mouseX] { return mouseX; };
     int releases = 0;
@@ -48,7 +48,7 @@ TEST_P(SpanSelectorTest, ComputesStartAndWidthAtRelease) {
 INSTANTIATE_TEST_SUITE_P(Drags, SpanSelectorTest, ::testing::ValuesIn(spanCases));
 
 TEST(SpanSelector, KeepsTheSpanUntilTheNextReleaseAndThePressForIt) {
-    TClassMultiElement_1387C68 selector;
+    SpanSelector selector;
     std::int32_t mouseX = 40;
     selector.mouseXSource = [&mouseX] { return mouseX; };
     selector.input(0);
@@ -69,7 +69,7 @@ TEST(SpanSelector, KeepsTheSpanUntilTheNextReleaseAndThePressForIt) {
 }
 
 TEST(SpanSelector, StartsAtZeroAndReadsZeroWithoutSource) {
-    TClassMultiElement_1387C68 selector;
+    SpanSelector selector;
     EXPECT_EQ(selector.pressX(), 0);
     EXPECT_EQ(selector.releaseX(), 0);
     int releases = 0;

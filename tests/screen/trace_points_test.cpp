@@ -52,10 +52,10 @@ protected:
 };
 
 TEST_F(TracePointsTest, StoresStartAtZeroWithTheLeftPreviousPointEmpty) {
-    EXPECT_EQ(points.rightPointMemory(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.rightPreviousMemory(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.leftPointMemory(), DataValue(std::int32_t{0}));
-    EXPECT_TRUE(points.leftPreviousMemory().isEmpty());
+    EXPECT_EQ(points.rightLatest(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.rightPrevious(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.leftLatest(), DataValue(std::int32_t{0}));
+    EXPECT_TRUE(points.leftPrevious().isEmpty());
     EXPECT_EQ(points.rightTraceDrawer().colour(), QColor(255, 0, 0));
     EXPECT_EQ(points.leftTraceDrawer().colour(), QColor(0, 0, 255));
     EXPECT_EQ(points.selectionMarker().colour(), QColor(255, 0, 0));
@@ -98,10 +98,10 @@ TEST_F(TracePointsTest, PointsOfEachChannelFormOnePolylineInItsColour) {
     }
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), drawn);
 
-    EXPECT_EQ(points.rightPointMemory(), DataValue(packed(517, 242)));
-    EXPECT_EQ(points.rightPreviousMemory(), DataValue(packed(200, 5)));
-    EXPECT_EQ(points.leftPointMemory(), DataValue(packed(517, 242)));
-    EXPECT_EQ(points.leftPreviousMemory(), DataValue(packed(200, 220)));
+    EXPECT_EQ(points.rightLatest(), DataValue(packed(517, 242)));
+    EXPECT_EQ(points.rightPrevious(), DataValue(packed(200, 5)));
+    EXPECT_EQ(points.leftLatest(), DataValue(packed(517, 242)));
+    EXPECT_EQ(points.leftPrevious(), DataValue(packed(200, 220)));
 }
 
 TEST_F(TracePointsTest, NegativeRowsAndTiesAreDecodedBeforeDrawing) {
@@ -138,10 +138,10 @@ TEST_F(TracePointsTest, NewSweepDrawsTheResetSegmentsThenClears) {
     EXPECT_TRUE(test::isUniform(screen.grab().toImage().convertToFormat(QImage::Format_RGB32), Green));
 
     // The latest points went back to the corner; the previous ones stay until the next points.
-    EXPECT_EQ(points.rightPointMemory(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.leftPointMemory(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.rightPreviousMemory(), DataValue(packed(10, 20)));
-    EXPECT_EQ(points.leftPreviousMemory(), DataValue(packed(10, 120)));
+    EXPECT_EQ(points.rightLatest(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.leftLatest(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.rightPrevious(), DataValue(packed(10, 20)));
+    EXPECT_EQ(points.leftPrevious(), DataValue(packed(10, 120)));
 
     // The next sweep's first segments start at the corner again.
     segments.clear();
@@ -164,8 +164,8 @@ TEST_F(TracePointsTest, WithOnlyTheRightChannelTheBlueResetSegmentStaysAtTheCorn
                                               {{0, 0}, {0, 90}, Red},
                                               {{0, 0}, {0, 0}, Red},
                                               {{0, 0}, {0, 0}, Blue}}));
-    EXPECT_TRUE(points.leftPreviousMemory().isEmpty());
-    EXPECT_EQ(points.rightPreviousMemory(), DataValue(std::int32_t{0}));
+    EXPECT_TRUE(points.leftPrevious().isEmpty());
+    EXPECT_EQ(points.rightPrevious(), DataValue(std::int32_t{0}));
     EXPECT_TRUE(test::isUniform(screen.surface(), Green));
 }
 

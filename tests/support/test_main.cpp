@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+// Every test program runs inside one application object on the main thread, as the program
+// does: widgets need it, and the capture component drains its ring from the event loop. Without
+// a display the tests run on the offscreen platform; test discovery during the build runs this
+// program the same way.
 int main(int argc, char** argv) {
-    // Test discovery runs this program during the build, where no display
-    // may exist; the widgets are tested offscreen in any case.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

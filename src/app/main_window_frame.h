@@ -9,13 +9,13 @@ namespace scope {
 // The top-level window of the oscilloscope. It lays its three docked children out itself (the
 // control panel along the top, the sync level bar down the left, the screen filling the rest)
 // and reports resizes and the close box to the main window scheme.
-class MainWindowWidget : public QWidget {
+class MainWindowFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr int PanelHeight = 101; // pixels
     static constexpr int BarWidth = 30;     // pixels
 
-    explicit MainWindowWidget(QWidget* parent = nullptr);
+    explicit MainWindowFrame(QWidget* parent = nullptr);
 
     // The docked children; any of them may be null while the scheme is being built.
     void setDockedChildren(QWidget* top, QWidget* left, QWidget* fill);

@@ -1,4 +1,4 @@
-#include "app/main_window_widget.h"
+#include "app/main_window_frame.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -7,21 +7,17 @@
 
 namespace scope {
 
-MainWindowWidget::MainWindowWidget(QWidget* parent)
-    : QWidget(parent)
-{
-}
+MainWindowFrame::MainWindowFrame(QWidget* parent)
+    : QWidget(parent) {}
 
-void MainWindowWidget::setDockedChildren(QWidget* top, QWidget* left, QWidget* fill)
-{
+void MainWindowFrame::setDockedChildren(QWidget* top, QWidget* left, QWidget* fill) {
     m_top = top;
     m_left = left;
     m_fill = fill;
     layOut();
 }
 
-void MainWindowWidget::layOut()
-{
+void MainWindowFrame::layOut() {
     const int width = std::max(0, this->width());
     const int height = std::max(0, this->height());
     // The panel keeps its height even in a client area lower than it; what lies below the
@@ -37,8 +33,7 @@ void MainWindowWidget::layOut()
         m_fill->setGeometry(barWidth, PanelHeight, std::max(0, width - barWidth), below);
 }
 
-void MainWindowWidget::lockMaximize()
-{
+void MainWindowFrame::lockMaximize() {
     m_maximizeLocked = true;
     const bool wasVisible = isVisible();
     const QPoint position = pos();
@@ -50,23 +45,21 @@ void MainWindowWidget::lockMaximize()
     }
 }
 
-void MainWindowWidget::resizeEvent(QResizeEvent* event)
-{
+void MainWindowFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOut();
     resized();
 }
 
-void MainWindowWidget::closeEvent(QCloseEvent* event)
-{
+void MainWindowFrame::closeEvent(QCloseEvent* event) {
     closing();
     QWidget::closeEvent(event);
 }
 
-void MainWindowWidget::changeEvent(QEvent* event)
-{
+void MainWindowFrame::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_maximizeLocked && (windowState() & Qt::WindowMaximized))
+    if (event->type() == QEvent::WindowStateChange && m_maximizeLocked &&
+        (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 
