@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -123,6 +124,12 @@ void MainWindow::build(SoundLibrary& library, const QString& programFolder) {
     m_statusDispatch->bufferFullMessage.connect([this] { bufferFullMessage(); });
     m_statusDispatch->fileWriteFailed.connect(
         [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
+    m_statusDispatch->userFolderNotice.connect([this](const QString& folder) {
+        showMessage(QStringLiteral("Сохранение"),
+                    QStringLiteral("В папку программы писать нельзя, поэтому файлы SoundL.txt и SoundR.txt "
+                                   "сохраняются в папку\n%1")
+                        .arg(QDir::toNativeSeparators(folder)));
+    });
 
     // The screen, then the window's own signals.
     m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));

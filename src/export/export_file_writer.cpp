@@ -1,21 +1,58 @@
 #include "export/export_file_writer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace scope {
 
+namespace {
+
+// The reason of the failure that has just happened on file. errno is read before anything else
+// is called, as the failed system call left it.
+ExportWriteResult failure(const QSaveFile& file, const QString& path) {
+    const int error = errno;
+    return {false, exportErrorReason(error, QFileInfo(path).absolutePath(), file.errorString())};
+}
+
+} // namespace
+
 ExportWriteResult writeExportFile(const QString& path, std::string_view text) {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
+        return failure(file, path);
     const auto size = static_cast<qint64>(text.size());
     // A file that is not committed is discarded with its temporary file when it goes out of scope,
     // which leaves the old target untouched.
     if (file.write(text.data(), size) != size)
-        return {false, file.errorString()};
+        return failure(file, path);
     if (!file.commit())
-        return {false, file.errorString()};
+        return failure(file, path);
     return {true, {}};
+}
+
+QString exportErrorReason(int errorNumber, const QString& folder, const QString& systemText) {
+    const QString shownFolder = QDir::toNativeSeparators(folder);
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("На диске не осталось места.");
+    case EROFS:
+        return QStringLiteral("Папка %1 находится на диске, открытом только для чтения.").arg(shownFolder);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Нет права на запись в папку %1.").arg(shownFolder);
+    default:
+        break;
+    }
+    if (!systemText.isEmpty())
+        return systemText;
+    // Called from the GUI thread only, so the shared buffer of strerror is not raced.
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
 } // namespace scope

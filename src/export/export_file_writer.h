@@ -14,7 +14,13 @@ struct ExportWriteResult {
 
 // Writes text as the whole content of the file at path. The text goes to a temporary file beside
 // the target, which replaces the target only once it is complete, so an existing file is never
-// emptied or left half-written by a failed export.
+// emptied or left half-written by a failed export. A failure's reason is in plain Russian where
+// the user can act on it (a full disk, a read-only or forbidden folder), else the system's words.
 ExportWriteResult writeExportFile(const QString& path, std::string_view text);
+
+// Plain words for a failed write into folder, from the system's error number: a full disk, a
+// read-only file system and a folder the user may not write each get their own sentence; any
+// other error is told by systemText, or by the system's words for the number when that is empty.
+QString exportErrorReason(int errorNumber, const QString& folder, const QString& systemText);
 
 } // namespace scope

@@ -6,8 +6,9 @@
 
 namespace scope {
 
-StatusDispatch::StatusDispatch(const QString& programFolder)
-    : m_programFolder(programFolder) {
+StatusDispatch::StatusDispatch(const QString& programFolder, const QString& documentsFolder)
+    : m_programFolder(programFolder)
+    , m_location(programFolder, documentsFolder) {
     // The folder is kept with its closing separator so that joining it with a file name is a
     // plain concatenation, as the export paths are formed.
     if (!m_programFolder.isEmpty() && !m_programFolder.endsWith(u'/') &&
@@ -54,6 +55,8 @@ void StatusDispatch::dispatchCode(std::int32_t code) {
     case EngineStatus::RightExported:
         writeList(rightFileName);
         m_rightChannelEnded = true;
+        if (m_location.takeUserFolderNotice())
+            userFolderNotice(m_location.userFolder());
         return;
     case EngineStatus::ChannelExported:
         endExportedChannel();
@@ -77,7 +80,12 @@ void StatusDispatch::endExportedChannel() {
 void StatusDispatch::writeList(const QString& fileName) {
     // The list is left as it is: the status that follows each file empties it, whether or not the
     // file could be written, and the export goes on with the other channel.
-    const QString path = exportPathJoin(fileName);
+    const ExportLocation::Target target = m_location.prepare();
+    const QString path = target.folder + u'/' + fileName;
+    if (!target.ready) {
+        fileWriteFailed(path, target.reason);
+        return;
+    }
     const ExportWriteResult result = writeExportFile(path, m_exportList.text());
     if (!result.ok)
         fileWriteFailed(path, result.reason);

@@ -7,6 +7,7 @@
 #include "core/slot.h"
 #include "engine/engine_status.h"
 #include "export/export_list.h"
+#include "export/export_location.h"
 
 namespace scope {
 
@@ -20,8 +21,10 @@ public:
     static inline const QString leftFileName = QStringLiteral("SoundL.txt");
     static inline const QString rightFileName = QStringLiteral("SoundR.txt");
 
-    // programFolder is the folder of the program file; the export files are written there.
-    explicit StatusDispatch(const QString& programFolder);
+    // programFolder is the folder of the program file; the export files are written there while
+    // it takes new files, and otherwise in the user's export folder inside documentsFolder.
+    explicit StatusDispatch(const QString& programFolder,
+                            const QString& documentsFolder = ExportLocation::standardDocumentsFolder());
 
     // The target of the engine's onStatus.
     void statusDispatch(const EngineStatus& status);
@@ -38,6 +41,7 @@ public:
     Slot<> bufferFullMessage;               // the main window shows the buffer-full box
     Slot<std::int32_t> rateLabel;           // control panel input 1: the processed-rate label
     Slot<QString, QString> fileWriteFailed; // the path and the reason of a file not written
+    Slot<QString> userFolderNotice;         // once per run: the exports went to this user folder
 
 private:
     // A code: stop, buffer full, or one of the export steps; any other value is shown as a rate.
@@ -46,6 +50,7 @@ private:
     void writeList(const QString& fileName);
 
     QString m_programFolder;
+    ExportLocation m_location;
     ExportList m_exportList;
     // Set when the right channel, the last of an export, has ended (written or not), so that the
     // status after it gives the list's memory back instead of keeping it for another channel.

@@ -108,10 +108,12 @@ TEST_F(ExportFiles, UnwritableLeftFileIsReportedAndTheRightStillWritten) {
               (QStringList{QStringLiteral("SoundL.txt"), QStringLiteral("SoundR.txt")}));
 }
 
-TEST_F(ExportFiles, ProgramFolderUnderARegularFileReportsBothPaths) {
+// Neither the program folder nor the user's export folder can hold files: both lie under a
+// regular file, which refuses them even to root.
+TEST_F(ExportFiles, NoFolderForTheFilesReportsBothPaths) {
     const QString blocker = pathOf(QStringLiteral("blocker"));
     ASSERT_TRUE(writeFileBytes(blocker, "x"));
-    makeDispatch(blocker);
+    makeDispatch(blocker, blocker + QStringLiteral("/Documents"));
 
     exportValues({7});
     code(EngineStatus::LeftExported);
@@ -120,13 +122,16 @@ TEST_F(ExportFiles, ProgramFolderUnderARegularFileReportsBothPaths) {
     code(EngineStatus::RightExported);
     code(EngineStatus::ChannelExported);
 
+    const QString userFolder = blocker + QStringLiteral("/Documents/Oscilloscope");
     ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0].first, blocker + QStringLiteral("/SoundL.txt"));
-    EXPECT_EQ(failures[1].first, blocker + QStringLiteral("/SoundR.txt"));
+    EXPECT_EQ(failures[0].first, userFolder + QStringLiteral("/SoundL.txt"));
+    EXPECT_EQ(failures[1].first, userFolder + QStringLiteral("/SoundR.txt"));
     for (const auto& failure : failures)
-        EXPECT_FALSE(failure.second.isEmpty());
+        EXPECT_TRUE(failure.second.contains(QStringLiteral("Не удалось создать папку")))
+            << failure.second.toStdString();
     EXPECT_EQ(readFileBytes(blocker), "x");
     EXPECT_TRUE(dispatch->exportList().isEmpty());
+    EXPECT_TRUE(notices.empty());
 }
 
 // Lowers the file size limit of this test process, which binds root too, and restores it.

@@ -38,11 +38,15 @@ class DispatchFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_documents.isValid());
         makeDispatch(m_dir.path());
     }
 
-    void makeDispatch(const QString& folder) {
-        dispatch = std::make_unique<StatusDispatch>(folder);
+    // The user's documents folder is a fresh temporary directory too, unless one is given, so
+    // that no test writes to the documents folder of whoever runs the tests.
+    void makeDispatch(const QString& folder, const QString& documents = {}) {
+        dispatch =
+            std::make_unique<StatusDispatch>(folder, documents.isEmpty() ? m_documents.path() : documents);
         dispatch->stopRequest.connect([this] { events.push_back("stop"); });
         dispatch->bufferFullMessage.connect([this] { events.push_back("message"); });
         dispatch->rateLabel.connect(
@@ -51,9 +55,14 @@ protected:
             failures.emplace_back(std::move(path), std::move(reason));
             events.push_back("failed");
         });
+        dispatch->userFolderNotice.connect([this](const QString& folder) {
+            notices.push_back(folder);
+            events.push_back("notice");
+        });
     }
 
     QString folder() const { return m_dir.path(); }
+    QString documents() const { return m_documents.path(); }
     QString pathOf(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
     void exportValues(const std::vector<std::int32_t>& values) {
@@ -66,9 +75,11 @@ protected:
     std::unique_ptr<StatusDispatch> dispatch;
     std::vector<std::string> events;
     std::vector<std::pair<QString, QString>> failures;
+    std::vector<QString> notices;
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_documents;
 };
 
 } // namespace scope::test

@@ -1,0 +1,73 @@
+#include "export/export_location.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <utility>
+
+#include "export/export_file_writer.h"
+
+namespace scope {
+
+namespace {
+
+// Whether a new file can be made in the folder. Trying is the only sure test: the folder's
+// permission bits say nothing about a read-only file system, and root passes every permission
+// check while still being refused by a read-only mount.
+bool takesNewFiles(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".oscilloscope-probe-XXXXXX")));
+    return probe.open();
+}
+
+QString withoutClosingSeparator(QString folder) {
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(QDir::separator())))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+ExportLocation::ExportLocation(QString programFolder, QString documentsFolder)
+    : m_programFolder(withoutClosingSeparator(std::move(programFolder)))
+    , m_documentsFolder(withoutClosingSeparator(std::move(documentsFolder))) {}
+
+ExportLocation::Target ExportLocation::prepare() {
+    if (takesNewFiles(m_programFolder))
+        return {m_programFolder, true, {}};
+
+    const QString folder = userFolder();
+    if (m_documentsFolder.isEmpty())
+        return {folder, false, QStringLiteral("Папка документов пользователя не известна.")};
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+        const int error = errno;
+        return {folder, false,
+                QStringLiteral("Не удалось создать папку %1.\n%2")
+                    .arg(QDir::toNativeSeparators(folder), exportErrorReason(error, folder, {}))};
+    }
+    m_userFolderUsed = true;
+    return {folder, true, {}};
+}
+
+bool ExportLocation::takeUserFolderNotice() {
+    if (!m_userFolderUsed || m_noticeGiven)
+        return false;
+    m_noticeGiven = true;
+    return true;
+}
+
+QString ExportLocation::userFolder() const {
+    if (m_documentsFolder.isEmpty())
+        return userFolderName;
+    return m_documentsFolder + u'/' + userFolderName;
+}
+
+QString ExportLocation::standardDocumentsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace scope

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "export/export_file_writer.h"
+#include "export/export_location.h"
+#include "export_test_support.h"
+
+namespace scope {
+namespace {
+
+using test::DispatchFixture;
+using test::readFileBytes;
+
+// A small tmpfs mounted on a fresh temporary directory, read-only or writable, for a folder that
+// refuses files even to root and for a disk that fills up. Mounting needs root (or the right to
+// mount); where it is refused, mounted() is false and the test that needs it is skipped.
+class SmallMount {
+public:
+    SmallMount(bool readOnly, const char* size) {
+        if (!m_dir.isValid() || geteuid() != 0)
+            return;
+        const std::string options = std::string("size=") + size;
+        const unsigned long flags = readOnly ? MS_RDONLY : 0;
+        m_mounted =
+            ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", flags, options.c_str()) == 0;
+    }
+    ~SmallMount() {
+        if (m_mounted)
+            ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
+    }
+    SmallMount(const SmallMount&) = delete;
+    SmallMount& operator=(const SmallMount&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+class ExportPlace : public DispatchFixture {
+protected:
+    // One whole export as the engine streams it: the left file, then the right.
+    void saveBoth(std::int32_t left, std::int32_t right) {
+        exportValues({left});
+        code(EngineStatus::LeftExported);
+        code(EngineStatus::ChannelExported);
+        exportValues({right});
+        code(EngineStatus::RightExported);
+        code(EngineStatus::ChannelExported);
+    }
+
+    QString userFolder() const { return documents() + QStringLiteral("/Oscilloscope"); }
+};
+
+TEST_F(ExportPlace, WritableProgramFolderKeepsTheFilesBesideTheProgram) {
+    saveBoth(1, -2);
+
+    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::leftFileName)), "1\r\n");
+    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::rightFileName)), "-2\r\n");
+    EXPECT_FALSE(QFileInfo::exists(userFolder()));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(notices.empty());
+    // The check for a writable folder leaves nothing behind.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("SoundL.txt"), QStringLiteral("SoundR.txt")}));
+}
+
+// A read-only mount refuses new files to root as well; without one, /proc stands in, a folder
+// that takes no files from anyone.
+TEST_F(ExportPlace, ReadOnlyProgramFolderSendsTheFilesToTheUserFolderAndSaysSoOnce) {
+    SmallMount readOnly(true, "64k");
+    const QString programFolder = readOnly.mounted() ? readOnly.path() : QStringLiteral("/proc");
+    makeDispatch(programFolder);
+
+    saveBoth(3, 4);
+    EXPECT_EQ(events, (std::vector<std::string>{"notice"}));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], userFolder());
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundL.txt")), "3\r\n");
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "4\r\n");
+
+    // The second save of the run goes to the same place without another box.
+    saveBoth(5, 6);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundL.txt")), "5\r\n");
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "6\r\n");
+}
+
+TEST_F(ExportPlace, UserFolderThatCannotBeMadeIsReportedWithTheFile) {
+    const QString blocker = QDir(documents()).filePath(QStringLiteral("not-a-folder"));
+    ASSERT_TRUE(test::writeFileBytes(blocker, "x"));
+    makeDispatch(QStringLiteral("/proc"), blocker);
+
+    saveBoth(7, 8);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].first, blocker + QStringLiteral("/Oscilloscope/SoundL.txt"));
+    EXPECT_EQ(failures[1].first, blocker + QStringLiteral("/Oscilloscope/SoundR.txt"));
+    EXPECT_TRUE(failures[0].second.contains(blocker + QStringLiteral("/Oscilloscope")))
+        << failures[0].second.toStdString();
+    EXPECT_EQ(events, (std::vector<std::string>{"failed", "failed"}));
+    EXPECT_EQ(readFileBytes(blocker), "x");
+}
+
+TEST_F(ExportPlace, FullDiskIsToldInPlainWords) {
+    SmallMount disk(false, "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    makeDispatch(disk.path());
+    // 100 000 lines of "-32768\r\n" are 800 000 bytes, far beyond the 64 KiB disk.
+    exportValues(std::vector<std::int32_t>(100'000, -32768));
+    code(EngineStatus::LeftExported);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, disk.path() + QStringLiteral("/SoundL.txt"));
+    EXPECT_EQ(failures[0].second, QStringLiteral("На диске не осталось места."));
+    EXPECT_FALSE(QFileInfo::exists(failures[0].first));
+}
+
+TEST(ExportFileWriter, ReadOnlyFileSystemIsToldInPlainWords) {
+    SmallMount readOnly(true, "64k");
+    if (!readOnly.mounted())
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    const ExportWriteResult result =
+        writeExportFile(readOnly.path() + QStringLiteral("/SoundL.txt"), "1\r\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(
+        result.reason,
+        QStringLiteral("Папка %1 находится на диске, открытом только для чтения.").arg(readOnly.path()));
+}
+
+struct ReasonCase {
+    const char* name;
+    int errorNumber;
+    QString systemText;
+    QString reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExportErrorReason : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(ExportErrorReason, PlainWordsForWhatTheUserCanMend) {
+    const ReasonCase& c = GetParam();
+    EXPECT_EQ(exportErrorReason(c.errorNumber, QStringLiteral("/data/scope"), c.systemText), c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExportErrorReason,
+    ::testing::Values(
+        ReasonCase{"NoSpace", ENOSPC, QStringLiteral("No space left on device"),
+                   QStringLiteral("На диске не осталось места.")},
+        ReasonCase{"Quota", EDQUOT, QStringLiteral("Disk quota exceeded"),
+                   QStringLiteral("На диске не осталось места.")},
+        ReasonCase{"ReadOnly", EROFS, QStringLiteral("Read-only file system"),
+                   QStringLiteral("Папка /data/scope находится на диске, открытом только для чтения.")},
+        ReasonCase{"Denied", EACCES, QStringLiteral("Permission denied"),
+                   QStringLiteral("Нет права на запись в папку /data/scope.")},
+        ReasonCase{"NotPermitted", EPERM, {}, QStringLiteral("Нет права на запись в папку /data/scope.")},
+        ReasonCase{"OtherKeepsTheSystemText", EISDIR, QStringLiteral("Is a directory"),
+                   QStringLiteral("Is a directory")},
+        ReasonCase{"OtherWithoutTextUsesTheNumber", ENOTDIR, {}, QStringLiteral("Not a directory")}));
+
+} // namespace
+} // namespace scope
