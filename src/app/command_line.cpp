@@ -1,6 +1,112 @@
 #include "app/command_line.h"
 
+#include <QCommandLineParser>
+
+#include "app/about_box.h"
+#include "panel/number_rule.h"
+
 namespace scope {
+
+namespace {
+
+// Qt's own command-line options that take a value, read later by the application object. They
+// are known to the parser so that it neither refuses them nor takes their values for ours.
+const QStringList qtValueOptions{QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+                                 QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+                                 QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+                                 QStringLiteral("qwindowtitle"),    QStringLiteral("style"),
+                                 QStringLiteral("stylesheet"),      QStringLiteral("display"),
+                                 QStringLiteral("geometry"),        QStringLiteral("session")};
+const QStringList qtFlagOptions{QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+
+struct Options {
+    QCommandLineOption listInputs{
+        QStringLiteral("list-inputs"),
+        QStringLiteral("Print the recording inputs, one per line as INDEX<tab>NAME, "
+                       "and exit.")};
+    QCommandLineOption input{
+        QStringLiteral("input"),
+        QStringLiteral("Pick the recording input by its index in the list or by its name."),
+        QStringLiteral("N|NAME")};
+    QCommandLineOption rate{QStringLiteral("rate"), QStringLiteral("Type HZ into the sampling rate field."),
+                            QStringLiteral("HZ")};
+    QCommandLineOption sweep{QStringLiteral("sweep"),
+                             QStringLiteral("Type PAIRS into the sweep length field and press Enter "
+                                            "(below 444 becomes 444)."),
+                             QStringLiteral("PAIRS")};
+    QCommandLineOption start{QStringLiteral("start"),
+                             QStringLiteral("Press \"Пуск\" once the window is up.")};
+    QCommandLineOption soundSystem{QStringLiteral("sound-system"),
+                                   QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
+                                                  "one chosen at start."),
+                                   QStringLiteral("pulse|portaudio")};
+};
+
+void addQtOptions(QCommandLineParser& parser) {
+    for (const QString& name : qtValueOptions) {
+        QCommandLineOption option(name, QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const QString& name : qtFlagOptions) {
+        QCommandLineOption option(name);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+CommandLine refuse(const QString& text) {
+    CommandLine result;
+    result.action = CommandLine::Action::Refuse;
+    result.text = text;
+    return result;
+}
+
+// A field's text from the command line: it must have a value by the number rule of the edit
+// boxes, and the rate must also be a positive number of hertz.
+std::optional<QString> checkNumber(const QString& option, const QString& text, bool positive) {
+    const std::optional<std::int32_t> value = integerValue(text);
+    if (!value)
+        return QStringLiteral(
+                   "--%1: \"%2\" is not a number (decimal digits, or hexadecimal after \"$\" or \"0x\")")
+            .arg(option, text);
+    if (positive && *value <= 0)
+        return QStringLiteral("--%1: %2 is not a positive number").arg(option, text);
+    return std::nullopt;
+}
+
+std::optional<QString> readOptions(const QCommandLineParser& parser, const Options& known,
+                                   StartOptions& options) {
+    if (parser.isSet(known.input)) {
+        options.input = parser.value(known.input);
+        if (options.input->isEmpty())
+            return QStringLiteral("--input: give an index from --list-inputs or an input's name");
+    }
+    if (parser.isSet(known.rate)) {
+        options.rate = parser.value(known.rate);
+        if (auto error = checkNumber(QStringLiteral("rate"), *options.rate, true))
+            return error;
+    }
+    if (parser.isSet(known.sweep)) {
+        options.sweep = parser.value(known.sweep);
+        if (auto error = checkNumber(QStringLiteral("sweep"), *options.sweep, false))
+            return error;
+    }
+    options.start = parser.isSet(known.start);
+    if (parser.isSet(known.soundSystem)) {
+        const QString system = parser.value(known.soundSystem);
+        if (system == QLatin1String("pulse"))
+            options.soundSystem = SoundSystem::PulseAudio;
+        else if (system == QLatin1String("portaudio"))
+            options.soundSystem = SoundSystem::PortAudio;
+        else
+            return QStringLiteral("--sound-system: \"%1\" is neither pulse nor portaudio").arg(system);
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool isInfoSwitch(const QStringList& arguments) {
     if (arguments.size() < 2)
@@ -9,6 +115,46 @@ bool isInfoSwitch(const QStringList& arguments) {
     if (first.size() >= 2 && first.startsWith(QLatin1Char('"')) && first.endsWith(QLatin1Char('"')))
         first = first.mid(1, first.size() - 2);
     return first == QLatin1String("/ih");
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine result;
+    if (isInfoSwitch(arguments)) {
+        result.action = CommandLine::Action::ShowInfo;
+        return result;
+    }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Осцилограф: a two-channel oscilloscope for a sound card."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const Options known;
+    parser.addOptions(
+        {known.listInputs, known.input, known.rate, known.sweep, known.start, known.soundSystem});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    addQtOptions(parser);
+
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    // Qt's list of its own options needs the application object, which does not exist yet, so
+    // --help-all prints the same text as --help.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        result.action = CommandLine::Action::PrintHelp;
+        result.text = parser.helpText();
+        // The parser names the program from the application object, which comes later.
+        result.text.replace(QLatin1String("<executable_name>"), QLatin1String("oscilloscope"));
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.action = CommandLine::Action::PrintVersion;
+        result.text = QStringLiteral("oscilloscope %1\n").arg(programVersion());
+        return result;
+    }
+    if (auto error = readOptions(parser, known, result.options))
+        return refuse(*error);
+    if (parser.isSet(known.listInputs))
+        result.action = CommandLine::Action::ListInputs;
+    return result;
 }
 
 } // namespace scope

@@ -3,10 +3,52 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace scope {
+
+// The exit code of a command line the program refuses: an unknown option or a bad value.
+inline constexpr int BadCommandLineExitCode = 2;
+
+// Which sound library captures; Automatic lets the program choose.
+enum class SoundSystem { Automatic, PulseAudio, PortAudio };
+
+// The settings a command line gives for the main window, kept as the user wrote them so that
+// they reach the fields as if typed there.
+struct StartOptions {
+    // An index in the input list (decimal digits) or an input's name; nothing keeps the default.
+    std::optional<QString> input;
+    // The texts for the rate and sweep length fields; each has a value by the number rule.
+    std::optional<QString> rate;
+    std::optional<QString> sweep;
+    // Press "Пуск" once start-up is done.
+    bool start = false;
+    SoundSystem soundSystem = SoundSystem::Automatic;
+};
+
+// What the command line asks the program to do.
+struct CommandLine {
+    enum class Action {
+        Run,          // the main window, with the options
+        ShowInfo,     // the information box, nothing else
+        ListInputs,   // print the inputs and end
+        PrintHelp,    // print text on standard output and end
+        PrintVersion, // print text on standard output and end
+        Refuse,       // print text on standard error and end with BadCommandLineExitCode
+    };
+    Action action = Action::Run;
+    StartOptions options;
+    QString text;
+};
 
 // True when the first argument after the program name is the information switch "/ih": exactly,
 // same case and length; an argument wholly enclosed in double quotes counts without them.
 bool isInfoSwitch(const QStringList& arguments);
+
+// Reads the whole command line, program name first. The information switch wins over anything
+// after it. Options take the GNU forms (--rate 192000, --rate=192000); Qt's own window options
+// (-platform, -style, ...) are let through for the application object. Arguments that are not
+// options are ignored. Needs no application object.
+CommandLine parseCommandLine(const QStringList& arguments);
 
 } // namespace scope

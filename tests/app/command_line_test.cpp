@@ -1,0 +1,284 @@
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "app/about_box.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/start_options.h"
+#include "capture/fake_sound_library.h"
+#include "panel/control_panel.h"
+
+namespace {
+
+using scope::CommandLine;
+using scope::SoundSystem;
+using Action = CommandLine::Action;
+
+QStringList commandLine(const QStringList& options) {
+    return QStringList{QStringLiteral("oscilloscope")} + options;
+}
+
+struct InfoCase {
+    QStringList arguments;
+    bool info;
+};
+
+void PrintTo(const InfoCase& c, std::ostream* out) {
+    *out << c.arguments.mid(1).join(QLatin1Char(' ')).toStdString();
+}
+
+class InfoSwitch : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoSwitch, OnlyTheExactFirstArgumentCounts) {
+    EXPECT_EQ(scope::isInfoSwitch(GetParam().arguments), GetParam().info);
+    // The switch wins over any option after it; without it the line is read as options.
+    const Action action = scope::parseCommandLine(GetParam().arguments).action;
+    if (GetParam().info)
+        EXPECT_EQ(action, Action::ShowInfo);
+    else
+        EXPECT_NE(action, Action::ShowInfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, InfoSwitch,
+    ::testing::Values(InfoCase{{"oscilloscope", "/ih"}, true}, InfoCase{{"oscilloscope", "\"/ih\""}, true},
+                      InfoCase{{"oscilloscope", "/ih", "more"}, true},
+                      InfoCase{{"oscilloscope", "/ih", "--rate", "x"}, true},
+                      InfoCase{{"oscilloscope"}, false}, InfoCase{{"oscilloscope", "/IH"}, false},
+                      InfoCase{{"oscilloscope", "/ihx"}, false},
+                      InfoCase{{"oscilloscope", "x", "/ih"}, false},
+                      InfoCase{{"oscilloscope", "\"/ih"}, false}, InfoCase{{"oscilloscope", ""}, false}));
+
+// One command line and what it must give: the action, and for a run the options read.
+struct ParseCase {
+    const char* name;
+    QStringList options;
+    Action action;
+    scope::StartOptions expected{};
+    const char* refusalMentions = "";
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ParseCommandLine : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLine, ReadsGoodValuesAndRefusesBadOnes) {
+    const ParseCase& c = GetParam();
+    const CommandLine result = scope::parseCommandLine(commandLine(c.options));
+    ASSERT_EQ(result.action, c.action) << result.text.toStdString();
+    if (c.action == Action::Refuse) {
+        EXPECT_TRUE(result.text.contains(QString::fromUtf8(c.refusalMentions))) << result.text.toStdString();
+        return;
+    }
+    EXPECT_EQ(result.options.input, c.expected.input);
+    EXPECT_EQ(result.options.rate, c.expected.rate);
+    EXPECT_EQ(result.options.sweep, c.expected.sweep);
+    EXPECT_EQ(result.options.start, c.expected.start);
+    EXPECT_EQ(result.options.soundSystem, c.expected.soundSystem);
+}
+
+scope::StartOptions with(std::optional<QString> input, std::optional<QString> rate,
+                         std::optional<QString> sweep, bool start = false,
+                         SoundSystem system = SoundSystem::Automatic) {
+    return {std::move(input), std::move(rate), std::move(sweep), start, system};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseCommandLine,
+    ::testing::Values(
+        ParseCase{"Nothing", {}, Action::Run, with({}, {}, {})},
+        ParseCase{
+            "EverySetting",
+            {"--input", "2", "--rate", "192000", "--sweep", "444", "--start", "--sound-system", "pulse"},
+            Action::Run,
+            with(QStringLiteral("2"), QStringLiteral("192000"), QStringLiteral("444"), true,
+                 SoundSystem::PulseAudio)},
+        ParseCase{"EqualsForm",
+                  {"--rate=48000", "--sweep=$1F4"},
+                  Action::Run,
+                  with({}, QStringLiteral("48000"), QStringLiteral("$1F4"))},
+        ParseCase{"InputByName",
+                  {"--input", "Monitor of Built-in Audio"},
+                  Action::Run,
+                  with(QStringLiteral("Monitor of Built-in Audio"), {}, {})},
+        ParseCase{
+            "HexadecimalRate", {"--rate", "0x2EE00"}, Action::Run, with({}, QStringLiteral("0x2EE00"), {})},
+        ParseCase{"SignedSweep", {"--sweep", "-5"}, Action::Run, with({}, {}, QStringLiteral("-5"))},
+        ParseCase{"PortAudio",
+                  {"--sound-system", "portaudio"},
+                  Action::Run,
+                  with({}, {}, {}, false, SoundSystem::PortAudio)},
+        ParseCase{"QtWindowOptionsPassThrough",
+                  {"-platform", "offscreen", "--rate", "8000"},
+                  Action::Run,
+                  with({}, QStringLiteral("8000"), {})},
+        ParseCase{"OtherArgumentsIgnored", {"x", "--start"}, Action::Run, with({}, {}, {}, true)},
+        ParseCase{"ListInputs", {"--list-inputs"}, Action::ListInputs, with({}, {}, {})},
+        ParseCase{"Help", {"--help"}, Action::PrintHelp}, ParseCase{"ShortHelp", {"-h"}, Action::PrintHelp},
+        ParseCase{"Version", {"--version"}, Action::PrintVersion},
+        ParseCase{"RateNotANumber", {"--rate", "fast"}, Action::Refuse, {}, "--rate"},
+        ParseCase{"RateWithUnit", {"--rate", "44100Hz"}, Action::Refuse, {}, "44100Hz"},
+        ParseCase{"RateZero", {"--rate", "0"}, Action::Refuse, {}, "positive"},
+        ParseCase{"RateNegative", {"--rate", "-44100"}, Action::Refuse, {}, "positive"},
+        ParseCase{"RateLonePrefix", {"--rate", "0x"}, Action::Refuse, {}, "--rate"},
+        ParseCase{"RateMissing", {"--rate"}, Action::Refuse, {}, "rate"},
+        ParseCase{"SweepEmpty", {"--sweep="}, Action::Refuse, {}, "--sweep"},
+        ParseCase{"SweepDecimalPoint", {"--sweep", "444.5"}, Action::Refuse, {}, "444.5"},
+        ParseCase{"InputEmpty", {"--input="}, Action::Refuse, {}, "--input"},
+        ParseCase{"SoundSystemUnknown", {"--sound-system", "alsa"}, Action::Refuse, {}, "alsa"},
+        ParseCase{"UnknownOption", {"--rat", "44100"}, Action::Refuse, {}, "rat"}));
+
+TEST(CommandLineText, HelpListsEveryOptionAndVersionGivesTheBuildsVersion) {
+    const CommandLine help = scope::parseCommandLine(commandLine({QStringLiteral("--help")}));
+    for (const char* option :
+         {"--list-inputs", "--input", "--rate", "--sweep", "--start", "--sound-system", "--version"})
+        EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
+    EXPECT_FALSE(help.text.contains(QLatin1String("--platform")));
+    const CommandLine version = scope::parseCommandLine(commandLine({QStringLiteral("--version")}));
+    EXPECT_TRUE(version.text.contains(scope::programVersion())) << version.text.toStdString();
+}
+
+TEST(AboutBox, NamesTheProgramItsVersionAndItsLibraries) {
+    const QString text = scope::aboutText();
+    EXPECT_FALSE(scope::programVersion().isEmpty());
+    for (const QString& part : {QStringLiteral("Осцилограф ") + scope::programVersion(),
+                                QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+                                QStringLiteral("PortAudio"), QStringLiteral("libpulse ")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Zubra")));
+}
+
+struct InputCase {
+    const char* spec;
+    std::optional<int> index;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+    *out << '"' << c.spec << '"';
+}
+
+class FindInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(FindInput, ByIndexOrByWholeName) {
+    const QStringList names{QStringLiteral("Line In"), QStringLiteral("Monitor of Speakers"),
+                            QStringLiteral("7"), QStringLiteral("Line In")};
+    EXPECT_EQ(scope::findInput(QString::fromUtf8(GetParam().spec), names), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FindInput,
+                         ::testing::Values(InputCase{"0", 0}, InputCase{"3", 3}, InputCase{"4", std::nullopt},
+                                           InputCase{"7", std::nullopt}, InputCase{"Line In", 0},
+                                           InputCase{"Monitor of Speakers", 1},
+                                           InputCase{"monitor of speakers", std::nullopt},
+                                           InputCase{"Monitor", std::nullopt}, InputCase{"-1", std::nullopt},
+                                           InputCase{"99999999999", std::nullopt}));
+
+// The options reach the real main window, over the scripted sound library, as if typed.
+class StartOptionsInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library.inputNames = {"Line In", "Monitor of Speakers"};
+        scheme = std::make_unique<scope::MainWindow>(library, QStringLiteral("/nonexistent/"));
+        scheme->showMessage = [](const QString&, const QString&) {};
+        scheme->startUp();
+    }
+
+    template <typename T> T* control(const char* name) const {
+        return scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    std::optional<std::vector<std::int64_t>> argsOfFirst(const std::string& name) const {
+        const auto found = std::find_if(library.calls.begin(), library.calls.end(),
+                                        [&](const auto& call) { return call.name == name; });
+        if (found == library.calls.end())
+            return std::nullopt;
+        return found->args;
+    }
+
+    scope::FakeSoundLibrary library;
+    std::unique_ptr<scope::MainWindow> scheme;
+};
+
+TEST_F(StartOptionsInWindow, FieldsAreSetAndStartIsPressedOnceTheLoopRuns) {
+    const CommandLine line = scope::parseCommandLine(
+        commandLine({"--input", "Monitor of Speakers", "--rate", "0x2EE00", "--sweep", "100", "--start"}));
+    ASSERT_EQ(line.action, Action::Run);
+    ASSERT_EQ(scope::applyStartOptions(*scheme, line.options), std::nullopt);
+
+    EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), 1);
+    EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("0x2EE00"));
+    // Enter in the sweep field takes the length, and below 444 becomes 444.
+    EXPECT_EQ(control<QLineEdit>("lengthEdit")->text(), QStringLiteral("444"));
+    EXPECT_EQ(argsOfFirst("recordStart"), std::nullopt) << "started before the event loop ran";
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!argsOfFirst("recordStart") && clock.elapsed() < 5000)
+        QTest::qWait(5);
+    EXPECT_EQ(argsOfFirst("recordSetInput"), (std::vector<std::int64_t>{1, scope::SoundLibrary::InputOn}));
+    ASSERT_TRUE(argsOfFirst("recordStart").has_value());
+    EXPECT_EQ(argsOfFirst("recordStart")->at(0), 192000);
+}
+
+TEST_F(StartOptionsInWindow, UnknownInputChangesAndStartsNothing) {
+    const CommandLine line = scope::parseCommandLine(
+        commandLine({"--input", "2", "--rate", "8000", "--sweep", "1000", "--start"}));
+    ASSERT_EQ(line.action, Action::Run);
+    const std::optional<QString> error = scope::applyStartOptions(*scheme, line.options);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("\"2\""))) << error->toStdString();
+    EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), -1);
+    EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("44100"));
+    EXPECT_EQ(control<QLineEdit>("lengthEdit")->text(), QStringLiteral("44100"));
+    QTest::qWait(50);
+    EXPECT_EQ(argsOfFirst("recordStart"), std::nullopt);
+}
+
+// The built program, run as a user runs it: what it prints and how it ends.
+struct ProgramCase {
+    const char* name;
+    QStringList options;
+    int exitCode;
+    const char* stdoutMentions;
+    const char* stderrMentions;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Program : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(Program, PrintsAndEndsWithTheRightCode) {
+    const ProgramCase& c = GetParam();
+    QProcess program;
+    program.start(QStringLiteral(SCOPE_PROGRAM_PATH), c.options);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.exitCode);
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.stdoutMentions))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.stderrMentions))) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Program,
+    ::testing::Values(ProgramCase{"Version", {"--version"}, 0, "oscilloscope " SCOPE_VERSION, ""},
+                      ProgramCase{"Help", {"--help"}, 0, "--sweep <PAIRS>", ""},
+                      ProgramCase{"BadRate", {"--rate", "fast", "--start"}, 2, "", "--rate: \"fast\""},
+                      ProgramCase{"BadSoundSystem", {"--sound-system", "oss"}, 2, "", "oss"},
+                      ProgramCase{"UnknownOption", {"--bogus"}, 2, "", "bogus"}));
+
+} // namespace
