@@ -14,6 +14,10 @@ for kind in release asan; do
   ctest --preset "$kind" || status=1
 done
 
+# The Debian package of the release build: its contents, the installed program, its menu entry.
+echo "=== package ==="
+bash scripts/check-package.sh build/release || status=1
+
 echo "=== tsan (capture) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target capture_tests capture_sound_tests

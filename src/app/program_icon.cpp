@@ -15,6 +15,13 @@ QPixmap iconPicture(int size) {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
+    drawProgramIcon(painter, size);
+    return picture;
+}
+
+} // namespace
+
+void drawProgramIcon(QPainter& painter, int size) {
     painter.setRenderHint(QPainter::Antialiasing, size > 16);
 
     const QRectF frame(0.5, 0.5, size - 1.0, size - 1.0);
@@ -43,10 +50,15 @@ QPixmap iconPicture(int size) {
     painter.drawPath(trace(size * 0.28, 1.0, 0.0));
     painter.setPen(QPen(QColor(255, 0, 0), size / 16.0));
     painter.drawPath(trace(size * 0.18, 2.0, std::numbers::pi / 3));
-    return picture;
 }
 
-} // namespace
+QImage programIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawProgramIcon(painter, size);
+    return image;
+}
 
 QIcon programIcon() {
     QIcon icon;

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the release build and checks it: the expected files and computed
+# dependencies, then the program installed into a temporary root runs (--version, --help, and a
+# refused option), and the desktop entry and the AppStream file validate. Exits non-zero on any
+# failure. Usage: scripts/check-package.sh [build folder, default build/release]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+
+fail() {
+  echo "check-package: $*" >&2
+  exit 1
+}
+
+cmake --build "$build" --target package >/dev/null
+deb=$(ls -t "$build"/oscilloscope_*.deb | head -n 1)
+[ -f "$deb" ] || fail "no package in $build"
+echo "checking $deb"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+app_id=$(sed -n 's/^SCOPE_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] && [ -n "$app_id" ] || fail "cannot read the version and the app id from $build"
+
+info=$(dpkg-deb -I "$deb")
+grep -q "^ Package: oscilloscope$" <<<"$info" || fail "package name"
+grep -q "^ Version: $version$" <<<"$info" || fail "version is not $version"
+depends=$(sed -n 's/^ Depends: //p' <<<"$info")
+for library in libqt6widgets6 libportaudio2 libpulse0 libc6; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: '$depends'"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+expected=(
+  ./usr/bin/oscilloscope
+  "./usr/share/applications/$app_id.desktop"
+  "./usr/share/metainfo/$app_id.metainfo.xml"
+  ./usr/share/icons/hicolor/scalable/apps/oscilloscope.svg
+  ./usr/share/man/man1/oscilloscope.1.gz
+  ./usr/share/doc/oscilloscope/guide.txt
+  ./usr/share/doc/oscilloscope/copyright
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/oscilloscope.png")
+done
+for file in "${expected[@]}"; do
+  grep -qxF "$file" <<<"$contents" || fail "missing $file"
+done
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+program="$root/usr/bin/oscilloscope"
+export QT_QPA_PLATFORM=offscreen
+[ "$("$program" --version)" = "oscilloscope $version" ] || fail "--version does not print 'oscilloscope $version'"
+"$program" --help | grep -q -- "--list-inputs" || fail "--help does not list the options"
+status=0
+"$program" --rate fast 2>/dev/null || status=$?
+[ "$status" -eq 2 ] || fail "a bad --rate ends with $status, not 2"
+for size in 16 32 48 64 128 256; do
+  file "$root/usr/share/icons/hicolor/${size}x${size}/apps/oscilloscope.png" | grep -q "PNG image data, $size x $size" ||
+    fail "the ${size}-pixel icon is not a $size × $size PNG"
+done
+gzip -t "$root/usr/share/man/man1/oscilloscope.1.gz" || fail "the manual page is not a gzip file"
+
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream file"
+echo "package checked: $deb"
