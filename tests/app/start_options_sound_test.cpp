@@ -76,6 +76,9 @@ TEST(StartOption, CapturesAtTheRateGiven) {
     }
     for (const QString& message : messages)
         ADD_FAILURE() << message.toStdString();
+    // The fixture's own default source again, for the tests that come after.
+    QProcess::execute(QStringLiteral("pactl"),
+                      {QStringLiteral("set-default-source"), QStringLiteral("scope_44100.monitor")});
 }
 
 } // namespace
