@@ -33,18 +33,18 @@ void pressEnter(QWidget* widget) {
 
 } // namespace
 
-std::optional<int> findInput(const QString& spec, const QStringList& names) {
-    bool isIndex = !spec.isEmpty();
-    for (const QChar c : spec)
+std::optional<int> findInput(const QString& choice, const QStringList& names) {
+    bool isIndex = !choice.isEmpty();
+    for (const QChar c : choice)
         isIndex = isIndex && c >= u'0' && c <= u'9';
     if (isIndex) {
         bool ok = false;
-        const int index = spec.toInt(&ok);
+        const int index = choice.toInt(&ok);
         if (ok && index < names.size())
             return index;
         return std::nullopt;
     }
-    const qsizetype found = names.indexOf(spec);
+    const qsizetype found = names.indexOf(choice);
     if (found < 0)
         return std::nullopt;
     return static_cast<int>(found);

@@ -11,9 +11,9 @@ namespace scope {
 
 class MainWindow;
 
-// The index of the input that spec names in the input list: decimal digits are an index, any
+// The index of the input that choice names in the input list: decimal digits are an index, any
 // other text is an input's whole name (the first of equal names). Nothing when there is none.
-std::optional<int> findInput(const QString& spec, const QStringList& names);
+std::optional<int> findInput(const QString& choice, const QStringList& names);
 
 // Puts the command line's settings into the main window's fields as the user would: picks the
 // input, types the rate, types the sweep length and presses Enter, and has "Пуск" pressed once

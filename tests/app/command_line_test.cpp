@@ -160,12 +160,12 @@ TEST(AboutBox, NamesTheProgramItsVersionAndItsLibraries) {
 }
 
 struct InputCase {
-    const char* spec;
+    const char* choice;
     std::optional<int> index;
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) {
-    *out << '"' << c.spec << '"';
+    *out << '"' << c.choice << '"';
 }
 
 class FindInput : public ::testing::TestWithParam<InputCase> {};
@@ -173,7 +173,7 @@ class FindInput : public ::testing::TestWithParam<InputCase> {};
 TEST_P(FindInput, ByIndexOrByWholeName) {
     const QStringList names{QStringLiteral("Line In"), QStringLiteral("Monitor of Speakers"),
                             QStringLiteral("7"), QStringLiteral("Line In")};
-    EXPECT_EQ(scope::findInput(QString::fromUtf8(GetParam().spec), names), GetParam().index);
+    EXPECT_EQ(scope::findInput(QString::fromUtf8(GetParam().choice), names), GetParam().index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FindInput,
