@@ -88,7 +88,11 @@ public:
     bool recordingFull() const;
 
 private:
+    // Draws the review window's first sample of each column, with the gain factor (101 - g) / 10.
+    void drawReview(double gainFactor);
+
     struct State;
+    class LiveFeed;
     std::unique_ptr<State> d;
 };
 
