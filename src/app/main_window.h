@@ -9,6 +9,7 @@
 #include "core/data_value.h"
 
 class QTimer;
+class QWidget;
 
 namespace scope {
 
@@ -29,7 +30,7 @@ class HelpWindow;
 class MainWindow {
 public:
     // `programFolder` is where the export files go: the folder of the program file.
-    MainWindow(SoundLibrary& library, QString programFolder);
+    MainWindow(SoundLibrary& library, const QString& programFolder);
     // Stops capture first, then releases the components in the order they were built, the
     // window last.
     ~MainWindow();
@@ -56,7 +57,16 @@ public:
     QTimer* reviewTimer() const { return m_reviewTimer; }
 
 private:
-    void build(SoundLibrary& library, const QString& programFolder);
+    // The construction steps: first the parts, each a child of the window unless owned here,
+    // then the joins between them.
+    QWidget* window() const;
+    void buildWindow();
+    void buildSyncLevelBar();
+    void buildReviewTimer();
+    void joinEngine();
+    void joinControlPanel();
+    void joinStatusDispatch();
+    void joinScreenAndWindow();
     // A join that is inert until the links are enabled.
     template <typename F> auto link(F target);
 

@@ -240,7 +240,7 @@ private:
     // pairs at or beyond it, in the sign's direction, are passed over at position 0.
     bool heldBySync() const {
         return m_syncSign != 0 && m_live.sweepPosition == 0 &&
-               std::int32_t{m_syncSign} * m_live.currentLeft >= std::int64_t{m_syncSign} * m_syncLevel;
+               std::int64_t{m_syncSign} * m_live.currentLeft >= std::int64_t{m_syncSign} * m_syncLevel;
     }
 
     // Places the pair on its column and draws it when it is the first pair of a new column.
