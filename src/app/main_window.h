@@ -23,10 +23,13 @@ class SignalEngine;
 class ControlPanel;
 class HelpWindow;
 
-// The main window scheme: builds the window, the screen, the sync level bar, the signal engine,
-// the trace stores, the status dispatch and the review timer, hosts the control panel and the
-// help window, and joins them all. Every join is inert until startUp() enables the links.
-// Call from the GUI thread only.
+// The main window: builds the window, the screen, the sync level bar, the signal engine, the
+// trace points, the status dispatch and the review timer, hosts the control panel and the help
+// window, and joins them all. Every join that a user action or a captured block can set off
+// does nothing until startUp() enables the links, so that nothing half-built ever runs.
+//
+// Call from the GUI thread only. Captured blocks reach it on that thread too: the capture
+// component hands them over from the audio thread.
 class MainWindow {
 public:
     // `programFolder` is where the export files go: the folder of the program file.

@@ -31,7 +31,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 HelpWindow::HelpWindow(QWidget* mainWindow)
     : m_helpWindow(new HelpWindowFrame(mainWindow)) {
     m_helpWindow->setWindowFlags(kWindowFlags);
-    m_helpWindow->setWindowTitle(QStringLiteral("Form"));
+    m_helpWindow->setWindowTitle(QStringLiteral("Справка"));
     m_helpWindow->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     m_helpText = new QPlainTextEdit(m_helpWindow);
