@@ -46,9 +46,9 @@ protected:
 TEST_F(ScopeScreenTest, StartsUniformlyDarkGreenAtTheClientSizeUnderACrosshair) {
     EXPECT_EQ(screen.pictureWidth(), 518);
     EXPECT_EQ(screen.pictureHeight(), 243);
-    const QImage window = shown();
-    EXPECT_EQ(window.size(), QSize(518, 243));
-    EXPECT_TRUE(test::isUniform(window, qRgb(0, 128, 0)));
+    const QImage image = shown();
+    EXPECT_EQ(image.size(), QSize(518, 243));
+    EXPECT_TRUE(test::isUniform(image, qRgb(0, 128, 0)));
     EXPECT_EQ(screen.cursor().shape(), Qt::CrossCursor);
 }
 
@@ -72,14 +72,14 @@ TEST_F(ScopeScreenTest, SegmentsGoOnTheSurfaceAndThePaintShowsThem) {
     screen.drawSegment({10, 20}, {10, 60}, QColor(Red));
     screen.drawSegment({100, 5}, {300, 5}, QColor(Blue));
 
-    const QImage window = shown();
+    const QImage image = shown();
     for (const QPoint& p : {QPoint(10, 20), QPoint(10, 40), QPoint(10, 60)})
-        EXPECT_EQ(window.pixel(p), Red) << p.y();
+        EXPECT_EQ(image.pixel(p), Red) << p.y();
     for (const QPoint& p : {QPoint(100, 5), QPoint(200, 5), QPoint(300, 5)})
-        EXPECT_EQ(window.pixel(p), Blue) << p.x();
-    EXPECT_EQ(window.pixel(10, 61), ScopeScreen::BackgroundColour);
-    EXPECT_EQ(window.pixel(301, 5), ScopeScreen::BackgroundColour);
-    EXPECT_EQ(window.pixel(11, 40), ScopeScreen::BackgroundColour);
+        EXPECT_EQ(image.pixel(p), Blue) << p.x();
+    EXPECT_EQ(image.pixel(10, 61), ScopeScreen::BackgroundColour);
+    EXPECT_EQ(image.pixel(301, 5), ScopeScreen::BackgroundColour);
+    EXPECT_EQ(image.pixel(11, 40), ScopeScreen::BackgroundColour);
 }
 
 TEST_F(ScopeScreenTest, SegmentsAreClippedAtTheEdges) {

@@ -176,10 +176,10 @@ TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
     both.merge(line({321, 0}, {321, 242}));
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), both);
 
-    const QImage window = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(window.pixel(123, 0), Red);
-    EXPECT_EQ(window.pixel(321, 242), Red);
-    EXPECT_EQ(window.pixel(200, 100), Green);
+    const QImage image = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(123, 0), Red);
+    EXPECT_EQ(image.pixel(321, 242), Red);
+    EXPECT_EQ(image.pixel(200, 100), Green);
 }
 
 } // namespace
