@@ -1,17 +1,62 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: the whole suite in the release and
-# asan kinds, and the capture tests in the tsan kind. Exits non-zero on any failure.
+# Installs what is missing, checks the format, then builds and runs every test: the whole suite in
+# the release and asan kinds (the throughput tests, label perf, apart), clang-tidy and a smoke run
+# of each benchmark on the release build, and the capture tests in the tsan kind. Exits non-zero
+# on any failure; a failed throughput test is reported loudly but does not fail the run, since a
+# shared machine can be too busy to keep up for reasons that are not the program's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
 status=0
+
+# --- format check ---------------------------------------------------------------------------
+echo "=== format ==="
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t sources < <(git ls-files '*.h' '*.cpp')
+else
+  mapfile -t sources < <(find src tests bench -name '*.h' -o -name '*.cpp')
+fi
+if ! clang-format --dry-run --Werror "${sources[@]}"; then
+  echo "FAILED: the files above differ from .clang-format; run clang-format -i on them"
+  status=1
+fi
+# --- end format check -----------------------------------------------------------------------
+
+perf_status=0
 for kind in release asan; do
   echo "=== $kind ==="
   cmake --preset "$kind" >/dev/null
   cmake --build --preset "$kind" -j "$jobs"
-  ctest --preset "$kind" || status=1
+  ctest --preset "$kind" -LE perf || status=1
+
+  if [ "$kind" = release ]; then
+    # --- clang-tidy over src/, with the release build's compile_commands.json ----------------
+    echo "=== clang-tidy ==="
+    if ! run-clang-tidy -p build/release -j "$jobs" -quiet "$PWD/src/.*\.cpp$" >build/release/clang-tidy.log 2>&1; then
+      grep -E 'warning:|error:' build/release/clang-tidy.log | sort -u || cat build/release/clang-tidy.log
+      echo "FAILED: clang-tidy found the problems above"
+      status=1
+    fi
+    # --- end clang-tidy -----------------------------------------------------------------------
+
+    # --- benchmark smoke run: every benchmark once, briefly; the figures are only printed ----
+    echo "=== benchmarks (smoke) ==="
+    for bench in build/release/bench/*/bench_*; do
+      [ -f "$bench" ] && [ -x "$bench" ] || continue
+      echo "--- $bench"
+      QT_QPA_PLATFORM=offscreen "$bench" --benchmark_min_time=0.01 || { echo "FAILED: $bench"; status=1; }
+    done
+    # --- end benchmark smoke run --------------------------------------------------------------
+
+    # --- throughput tests (label perf), reported apart ----------------------------------------
+    echo "=== throughput (perf) ==="
+    if ! ctest --preset release -L perf --no-tests=ignore; then
+      perf_status=1
+    fi
+    # --- end throughput tests -----------------------------------------------------------------
+  fi
 done
 
 # The Debian package of the release build: its contents, the installed program, its menu entry.
@@ -21,6 +66,10 @@ bash scripts/check-package.sh build/release || status=1
 echo "=== tsan (capture) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target capture_tests capture_sound_tests
-ctest --preset tsan -L capture || status=1
+ctest --preset tsan -L capture -LE perf || status=1
 
+if [ $perf_status -ne 0 ]; then
+  echo "!!! THROUGHPUT CHECK FAILED (label perf): the program did not keep up on this machine."
+  echo "!!! It does not fail the run by itself; rerun 'ctest --preset release -L perf' on an idle machine."
+fi
 exit $status

@@ -19,8 +19,8 @@ namespace scope {
 
 namespace {
 
-// The window's place and client size. The frame of the window system the program was first
-// laid out on added 8 × 26 pixels to the client area, for outer bounds of 556 × 370.
+// The window's place on the screen and its client size, in pixels. With a typical frame of
+// 8 × 26 pixels around it the window measures 556 × 370 overall.
 constexpr QPoint WindowPosition{20, 105};
 constexpr QSize ClientSize{548, 344};
 constexpr int ReviewDelayMs = 100;
@@ -46,58 +46,74 @@ QString MainWindow::bufferFullText() {
     return QStringLiteral("Записано 2 х 4 410 000 значений!");
 }
 
-MainWindow::MainWindow(SoundLibrary& library, QString programFolder) {
-    build(library, programFolder);
-}
-
-void MainWindow::build(SoundLibrary& library, const QString& programFolder) {
-    m_frame = std::make_unique<MainWindowFrame>();
-    QWidget* window = m_frame.get();
-    window->setWindowTitle(QStringLiteral("Осцилограф"));
-    window->setWindowIcon(programIcon());
-    QApplication::setWindowIcon(window->windowIcon()); // the help window and the taskbar entry take it too
-    window->setFocusPolicy(Qt::NoFocus);
-    window->move(WindowPosition);
-    window->resize(ClientSize);
-    showMessage = [window](const QString& title, const QString& text) { showModalBox(window, title, text); };
-
-    m_scopeScreen = new ScopeScreen(window);
+MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
+    buildWindow();
+    m_scopeScreen = new ScopeScreen(window());
+    m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
     m_engine = std::make_unique<SignalEngine>();
     m_statusDispatch = std::make_unique<StatusDispatch>(programFolder);
     m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
+    buildSyncLevelBar();
+    buildReviewTimer();
+    m_help = std::make_unique<HelpWindow>(window());
+    m_controlPanel = new ControlPanel(library, window(), window());
 
-    m_syncLevelBar = new TrackBar(window);
+    joinEngine();
+    joinControlPanel();
+    joinStatusDispatch();
+    joinScreenAndWindow();
+}
+
+QWidget* MainWindow::window() const {
+    return m_frame.get();
+}
+
+void MainWindow::buildWindow() {
+    m_frame = std::make_unique<MainWindowFrame>();
+    QWidget* frame = m_frame.get();
+    frame->setWindowTitle(QStringLiteral("Осцилограф"));
+    frame->setWindowIcon(programIcon());
+    // The help window and the taskbar entry take the program's icon too.
+    QApplication::setWindowIcon(frame->windowIcon());
+    frame->setFocusPolicy(Qt::NoFocus);
+    frame->move(WindowPosition);
+    frame->resize(ClientSize);
+    showMessage = [frame](const QString& title, const QString& text) { showModalBox(frame, title, text); };
+}
+
+void MainWindow::buildSyncLevelBar() {
+    m_syncLevelBar = new TrackBar(window());
     m_syncLevelBar->setObjectName(QStringLiteral("syncLevelBar"));
     m_syncLevelBar->setRange(-32768, 32768);
     m_syncLevelBar->setValue(0);
     m_syncLevelBar->setTickInterval(1024);
     m_syncLevelBar->setTickPosition(QSlider::TicksRight);
     m_syncLevelBar->positionReport.connect(link([this](std::int32_t) { sendSyncWord(); }));
+}
 
-    m_reviewTimer = new QTimer(window);
+void MainWindow::buildReviewTimer() {
+    m_reviewTimer = new QTimer(window());
     m_reviewTimer->setSingleShot(true);
     m_reviewTimer->setInterval(ReviewDelayMs);
-    QObject::connect(m_reviewTimer, &QTimer::timeout, window, [this] {
+    QObject::connect(m_reviewTimer, &QTimer::timeout, window(), [this] {
         if (m_linksEnabled)
             m_engine->showReview(m_reviewStep);
     });
+}
 
-    m_help = std::make_unique<HelpWindow>(window);
-
-    // The engine's outputs.
+void MainWindow::joinEngine() {
     m_engine->onRightPoint.connect([this](double point) { m_tracePoints->rightPoint(point); });
     m_engine->onLeftPoint.connect([this](double point) { m_tracePoints->leftPoint(point); });
     m_engine->onNewSweep.connect([this](std::int32_t) { m_tracePoints->newSweep(); });
     m_engine->onStatus.connect(
         [this](const EngineStatus& status) { m_statusDispatch->statusDispatch(status); });
     m_engine->onExportValue.connect([this](std::int32_t value) { m_statusDispatch->exportValue(value); });
+    m_engine->gainSource = [this] { return DataValue(m_controlPanel->gainPosition()); };
+}
 
-    // The control panel and its numbered points.
-    m_controlPanel = new ControlPanel(library, window, window);
-    m_controlPanel->showMessage = [this](const QString& title, const QString& text) {
-        showMessage(title, text);
-    };
+void MainWindow::joinControlPanel() {
     ControlPanel& panel = *m_controlPanel;
+    panel.showMessage = [this](const QString& title, const QString& text) { showMessage(title, text); };
     panel.blockOutput.connect(link([this](const DataValue& block) { deliverBlock(block); }));
     panel.sweepLengthOutput.connect(link([this](std::int32_t length) {
         m_engine->setSweepLength(DataValue(length));
@@ -116,9 +132,9 @@ void MainWindow::build(SoundLibrary& library, const QString& programFolder) {
     panel.exitOutput.connect(
         link([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }));
     panel.mouseXSource = [this] { return static_cast<std::int32_t>(m_scopeScreen->lastMouseX()); };
-    m_engine->gainSource = [this] { return DataValue(m_controlPanel->gainPosition()); };
+}
 
-    // The status dispatch's answers.
+void MainWindow::joinStatusDispatch() {
     m_statusDispatch->stopRequest.connect([this] { m_controlPanel->stopRequest(); });
     m_statusDispatch->rateLabel.connect([this](std::int32_t value) { m_controlPanel->showRate(value); });
     m_statusDispatch->bufferFullMessage.connect([this] { bufferFullMessage(); });
@@ -130,9 +146,9 @@ void MainWindow::build(SoundLibrary& library, const QString& programFolder) {
                                    "сохраняются в папку\n%1")
                         .arg(QDir::toNativeSeparators(folder)));
     });
+}
 
-    // The screen, then the window's own signals.
-    m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
+void MainWindow::joinScreenAndWindow() {
     m_scopeScreen->mouseButtonIndex.connect(link([this](std::int32_t index) { onMouseButton(index); }));
     m_frame->setDockedChildren(m_controlPanel, m_syncLevelBar, m_scopeScreen);
     m_frame->resized.connect(link([this] { sendScreenSize(); }));
@@ -144,7 +160,6 @@ void MainWindow::build(SoundLibrary& library, const QString& programFolder) {
 }
 
 MainWindow::~MainWindow() {
-    // No captured block may reach a component that is being released.
     // Capture stops before anything is released, so that no block can reach a component that
     // is gone; blocks reach the program only through the event loop, which has ended by now.
     m_linksEnabled = false;

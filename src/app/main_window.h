@@ -9,6 +9,7 @@
 #include "core/data_value.h"
 
 class QTimer;
+class QWidget;
 
 namespace scope {
 
@@ -22,14 +23,17 @@ class SignalEngine;
 class ControlPanel;
 class HelpWindow;
 
-// The main window scheme: builds the window, the screen, the sync level bar, the signal engine,
-// the trace stores, the status dispatch and the review timer, hosts the control panel and the
-// help window, and joins them all. Every join is inert until startUp() enables the links.
-// Call from the GUI thread only.
+// The main window: builds the window, the screen, the sync level bar, the signal engine, the
+// trace points, the status dispatch and the review timer, hosts the control panel and the help
+// window, and joins them all. Every join that a user action or a captured block can set off
+// does nothing until startUp() enables the links, so that nothing half-built ever runs.
+//
+// Call from the GUI thread only. Captured blocks reach it on that thread too: the capture
+// component hands them over from the audio thread.
 class MainWindow {
 public:
     // `programFolder` is where the export files go: the folder of the program file.
-    MainWindow(SoundLibrary& library, QString programFolder);
+    MainWindow(SoundLibrary& library, const QString& programFolder);
     // Stops capture first, then releases the components in the order they were built, the
     // window last.
     ~MainWindow();
@@ -56,7 +60,16 @@ public:
     QTimer* reviewTimer() const { return m_reviewTimer; }
 
 private:
-    void build(SoundLibrary& library, const QString& programFolder);
+    // The construction steps: first the parts, each a child of the window unless owned here,
+    // then the joins between them.
+    QWidget* window() const;
+    void buildWindow();
+    void buildSyncLevelBar();
+    void buildReviewTimer();
+    void joinEngine();
+    void joinControlPanel();
+    void joinStatusDispatch();
+    void joinScreenAndWindow();
     // A join that is inert until the links are enabled.
     template <typename F> auto link(F target);
 

@@ -8,7 +8,7 @@ namespace scope {
 
 // The top-level window of the oscilloscope. It lays its three docked children out itself (the
 // control panel along the top, the sync level bar down the left, the screen filling the rest)
-// and reports resizes and the close box to the main window scheme.
+// and reports resizes and the close box to MainWindow. Call from the GUI thread only.
 class MainWindowFrame : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +17,7 @@ public:
 
     explicit MainWindowFrame(QWidget* parent = nullptr);
 
-    // The docked children; any of them may be null while the scheme is being built.
+    // The docked children; any of them may be null while the main window is being built.
     void setDockedChildren(QWidget* top, QWidget* left, QWidget* fill);
     // Lays the docked children out for the current client size. No child takes a negative size.
     void layOut();

@@ -28,8 +28,6 @@ public:
 
     bool isEmpty() const { return std::holds_alternative<std::monostate>(m_value); }
     bool isInteger() const { return std::holds_alternative<std::int32_t>(m_value); }
-    bool isReal() const { return std::holds_alternative<double>(m_value); }
-    bool isString() const { return std::holds_alternative<std::string>(m_value); }
     bool isStream() const { return std::holds_alternative<ByteStream*>(m_value); }
 
     // Read as an integer: an integer as is; a real rounded, halves to even; a text by an optional
@@ -38,7 +36,6 @@ public:
     std::int32_t toInt() const;
     // The stream, or null when the value is not a stream.
     ByteStream* stream() const;
-    const Storage& storage() const { return m_value; }
 
     friend bool operator==(const DataValue&, const DataValue&) = default;
 

@@ -6,8 +6,10 @@
 
 // Every conversion of a real to an integer in the program goes through these helpers: round to
 // the nearest integer, halves to the even neighbour. Products and quotients that are rounded
-// straight to an integer are formed in extended precision, so ties are decided as the program
-// has always decided them (at width 518 and sweep 444, position 9 lands on column 11, not 10).
+// straight to an integer are formed in extended precision (a 64-bit significand), because double
+// precision decides some ties the other way and moves a point by one column: at width 518 and
+// sweep 444, position 9 is 10.5 + 6.7e-16 in extended precision and lands on column 11, while
+// double gives exactly 10.5 and column 10.
 
 namespace scope {
 

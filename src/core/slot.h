@@ -13,8 +13,6 @@ public:
 
     Slot() = default;
     void connect(Target target) { m_target = std::move(target); }
-    void disconnect() { m_target = nullptr; }
-    bool isConnected() const { return static_cast<bool>(m_target); }
 
     void operator()(Args... args) const {
         if (m_target)

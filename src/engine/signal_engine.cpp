@@ -131,6 +131,38 @@ struct SignalEngine::State {
         return static_cast<double>(screenWidth) / static_cast<double>(length);
     }
 
+    // Moves the review window for the step and the selection just given: a step moves it by the
+    // samples its pixels cover, a pending selection also sets its length, and anything else
+    // (or a first review) shows the whole recording. The arithmetic runs in 64 bits: an offset
+    // may be far larger than any held index before the clamps bring it back.
+    void moveReviewWindow() {
+        const std::int64_t recorded = live.recordCount;
+        std::int64_t start = reviewStart;
+        std::int64_t length = reviewLength;
+        const bool moves = reviewStep != 0 || selectionSpan != 0;
+        if (moves && length != 0 && !selectionPending) {
+            start = std::max<std::int64_t>(start - reviewOffset(reviewStep), 0);
+            length = std::max<std::int64_t>(length, MinimumStepWindow);
+            start = std::min(start, recorded - length);
+        } else if (moves && length != 0) {
+            start = std::max<std::int64_t>(start + reviewOffset(reviewStep), 0);
+            length = std::max<std::int64_t>(reviewOffset(selectionSpan), MinimumSelectionWindow);
+            start = std::min(start, recorded - length);
+            selectionPending = false;
+        } else {
+            start = 0;
+            length = recorded;
+        }
+        // A recording shorter than the smallest window cannot hold it; the window becomes the
+        // whole recording, so that no sample is read from outside what was recorded.
+        if (start < 0) {
+            start = 0;
+            length = recorded;
+        }
+        reviewStart = static_cast<std::int32_t>(start);
+        reviewLength = static_cast<std::int32_t>(length);
+    }
+
     // The number of samples that `pixels` cover at the current review zoom, rounded. The
     // product is exact in 64 bits and the quotient is taken in extended precision. With no
     // screen width there is nothing to measure against, and the offset is 0.
@@ -147,6 +179,169 @@ SignalEngine::SignalEngine()
 
 SignalEngine::~SignalEngine() = default;
 
+// One call of feedSamples. The loop works on copies of the live state and the settings held in
+// locals, so that the per-pair path touches no memory an output could change; every output is
+// fired between publish() and reload(), so that it sees the engine as it is and anything it
+// changes is taken up when it returns. Every member function is small and inline, so the whole
+// walk compiles to one loop.
+class SignalEngine::LiveFeed {
+public:
+    LiveFeed(SignalEngine& engine, const std::uint8_t* bytes, std::size_t pairs)
+        : m_engine(engine)
+        , m_state(*engine.d)
+        , m_bytes(bytes)
+        , m_pairs(pairs)
+        , m_heldLeft(m_state.heldLeft.get())
+        , m_heldRight(m_state.heldRight.get()) {
+        reload();
+    }
+
+    void run() {
+        while (m_next < m_pairs) {
+            takePair();
+            if (heldBySync())
+                continue;
+            drawColumn();
+            if (records(m_mode))
+                recordPair();
+            skipRestOfColumn();
+        }
+        publish();
+    }
+
+private:
+    void publish() { m_state.live = m_live; }
+    void reload() {
+        m_live = m_state.live;
+        m_mode = m_state.channelMode;
+        m_syncSign = m_state.syncSign;
+        m_syncLevel = m_state.syncLevel;
+        m_yScale = m_state.yScale;
+    }
+
+    const std::uint8_t* pairAt(std::size_t index) const { return m_bytes + index * BytesPerPair; }
+
+    // Reads the next pair and, when the sweep is complete, starts a new one.
+    void takePair() {
+        const std::uint8_t* pair = pairAt(m_next);
+        m_live.currentLeft = readSample(pair);
+        m_live.currentRight = readSample(pair + 2);
+        ++m_next;
+        ++m_live.processedCount;
+        if (m_live.sweepPosition >= m_live.sweepLength) {
+            publish();
+            m_engine.onNewSweep(0);
+            reload();
+            m_live.sweepPosition = 0;
+        }
+    }
+
+    // While sync is on, a sweep starts only with a left sample on the far side of the level:
+    // pairs at or beyond it, in the sign's direction, are passed over at position 0.
+    bool heldBySync() const {
+        return m_syncSign != 0 && m_live.sweepPosition == 0 &&
+               std::int64_t{m_syncSign} * m_live.currentLeft >= std::int64_t{m_syncSign} * m_syncLevel;
+    }
+
+    // Places the pair on its column and draws it when it is the first pair of a new column.
+    void drawColumn() {
+        if (m_live.sweepPosition < m_live.runStart || m_live.sweepPosition >= m_live.run.end) {
+            m_live.runStart = m_live.sweepPosition;
+            m_live.run = m_state.columns.runAt(m_live.sweepPosition);
+        }
+        const std::int32_t x = m_live.run.column;
+        m_live.currentX = x;
+        ++m_live.sweepPosition;
+
+        const bool drawLeft = liveDrawsLeft(m_mode);
+        const bool drawRight = liveDrawsRight(m_mode);
+        if (x == m_live.lastDrawnX || !(drawLeft || drawRight))
+            return;
+        const std::int16_t leftSample = m_live.currentLeft;
+        m_live.lastDrawnX = x;
+        publish();
+        if (drawRight)
+            m_engine.onRightPoint(packedPoint(liveRow(m_live.currentRight, m_yScale), x));
+        if (drawLeft)
+            m_engine.onLeftPoint(packedPoint(liveRow(leftSample, m_yScale), x));
+        reload();
+    }
+
+    // Holds the current pair, or reports once per block that the held arrays are full.
+    void recordPair() {
+        if (m_live.full) {
+            if (!m_fullReported)
+                reportFull();
+            return;
+        }
+        m_heldLeft[m_live.recordCount] = m_live.currentLeft;
+        m_heldRight[m_live.recordCount] = m_live.currentRight;
+        if (m_live.recordCount + 1 >= HeldCapacity) {
+            m_live.full = true;
+            reportFull();
+        } else {
+            ++m_live.recordCount;
+        }
+    }
+
+    void reportFull() {
+        m_fullReported = true;
+        publish();
+        m_engine.onStatus(EngineStatus::code(EngineStatus::BufferFull));
+        reload();
+    }
+
+    // The pairs that follow in the same column need no drawing (the column has just been drawn,
+    // or this mode draws nothing), cannot end the sweep and are never held back by the sync
+    // wait, which only acts at position 0. They are taken as one run. A run that records stops
+    // short of the last held index, whose pair goes through recordPair.
+    void skipRestOfColumn() {
+        std::int64_t run = std::min<std::int64_t>(m_live.run.end, m_live.sweepLength) - m_live.sweepPosition;
+        run = std::min<std::int64_t>(run, static_cast<std::int64_t>(m_pairs - m_next));
+        const bool storing = records(m_mode) && !m_live.full;
+        if (storing)
+            run = std::min<std::int64_t>(run, HeldCapacity - 1 - m_live.recordCount);
+        if (run <= 0)
+            return;
+        const std::uint8_t* first = pairAt(m_next);
+        if (storing)
+            storeRun(first, run);
+        const std::uint8_t* last = first + (run - 1) * BytesPerPair;
+        m_live.currentLeft = readSample(last);
+        m_live.currentRight = readSample(last + 2);
+        m_live.sweepPosition += static_cast<std::int32_t>(run);
+        m_live.processedCount += static_cast<std::uint32_t>(run);
+        m_next += static_cast<std::size_t>(run);
+    }
+
+    void storeRun(const std::uint8_t* first, std::int64_t run) {
+        std::int16_t* left = m_heldLeft + m_live.recordCount;
+        std::int16_t* right = m_heldRight + m_live.recordCount;
+        for (std::int64_t k = 0; k < run; ++k) {
+            left[k] = readSample(first + k * BytesPerPair);
+            right[k] = readSample(first + k * BytesPerPair + 2);
+        }
+        m_live.recordCount += static_cast<std::int32_t>(run);
+    }
+
+    SignalEngine& m_engine;
+    State& m_state;
+    const std::uint8_t* const m_bytes;
+    const std::size_t m_pairs;
+    std::int16_t* const m_heldLeft;
+    std::int16_t* const m_heldRight;
+    // The index of the next pair of the block to take.
+    std::size_t m_next = 0;
+    // Whether this block has already reported that the held arrays are full.
+    bool m_fullReported = false;
+
+    LiveCursor m_live;
+    std::uint8_t m_mode = 0;
+    std::int16_t m_syncSign = 0;
+    std::int32_t m_syncLevel = 0;
+    double m_yScale = 0.0;
+};
+
 void SignalEngine::feedSamples(const DataValue& block) {
     State& s = *d;
     if (s.live.sweepLength == 0)
@@ -154,119 +349,8 @@ void SignalEngine::feedSamples(const DataValue& block) {
     ByteStream* stream = block.stream();
     if (stream == nullptr)
         return;
-
     const std::size_t pairs = stream->remaining() / BytesPerPair;
-    const std::uint8_t* const bytes = stream->current();
-    std::int16_t* const heldLeft = s.heldLeft.get();
-    std::int16_t* const heldRight = s.heldRight.get();
-    bool fullReported = false;
-
-    LiveCursor live = s.live;
-    std::uint8_t mode = s.channelMode;
-    std::int16_t syncSign = s.syncSign;
-    std::int32_t syncLevel = s.syncLevel;
-    double yScale = s.yScale;
-    // Outputs see the engine as it is when they fire, and anything they change is taken up
-    // when they return.
-    const auto publish = [&] { s.live = live; };
-    const auto reload = [&] {
-        live = s.live;
-        mode = s.channelMode;
-        syncSign = s.syncSign;
-        syncLevel = s.syncLevel;
-        yScale = s.yScale;
-    };
-
-    std::size_t i = 0;
-    while (i < pairs) {
-        const std::uint8_t* pair = bytes + i * BytesPerPair;
-        live.currentLeft = readSample(pair);
-        live.currentRight = readSample(pair + 2);
-        ++i;
-        ++live.processedCount;
-
-        if (live.sweepPosition >= live.sweepLength) {
-            publish();
-            onNewSweep(0);
-            reload();
-            live.sweepPosition = 0;
-        }
-        if (syncSign != 0 && live.sweepPosition == 0 &&
-            std::int32_t{syncSign} * live.currentLeft >= std::int64_t{syncSign} * syncLevel)
-            continue;
-
-        if (live.sweepPosition < live.runStart || live.sweepPosition >= live.run.end) {
-            live.runStart = live.sweepPosition;
-            live.run = s.columns.runAt(live.sweepPosition);
-        }
-        const std::int32_t x = live.run.column;
-        live.currentX = x;
-        ++live.sweepPosition;
-
-        const bool drawLeft = liveDrawsLeft(mode);
-        const bool drawRight = liveDrawsRight(mode);
-        if (x != live.lastDrawnX && (drawLeft || drawRight)) {
-            const std::int16_t leftSample = live.currentLeft;
-            live.lastDrawnX = x;
-            publish();
-            if (drawRight)
-                onRightPoint(packedPoint(liveRow(live.currentRight, yScale), x));
-            if (drawLeft)
-                onLeftPoint(packedPoint(liveRow(leftSample, yScale), x));
-            reload();
-        }
-
-        const bool recording = records(mode);
-        if (recording) {
-            if (!live.full) {
-                heldLeft[live.recordCount] = live.currentLeft;
-                heldRight[live.recordCount] = live.currentRight;
-                if (live.recordCount + 1 >= HeldCapacity) {
-                    live.full = true;
-                    fullReported = true;
-                    publish();
-                    onStatus(EngineStatus::code(EngineStatus::BufferFull));
-                    reload();
-                } else {
-                    ++live.recordCount;
-                }
-            } else if (!fullReported) {
-                fullReported = true;
-                publish();
-                onStatus(EngineStatus::code(EngineStatus::BufferFull));
-                reload();
-            }
-        }
-
-        // The pairs that follow in the same column need no drawing (the column has just been
-        // drawn, or this mode draws nothing), cannot end the sweep and are never held back by
-        // the sync wait, which only acts at position 0. They are taken as one run. A run that
-        // records stops short of the last held index, whose pair goes the way above.
-        std::int64_t run = std::min<std::int64_t>(live.run.end, live.sweepLength) - live.sweepPosition;
-        run = std::min<std::int64_t>(run, static_cast<std::int64_t>(pairs - i));
-        const bool storing = records(mode) && !live.full;
-        if (storing)
-            run = std::min<std::int64_t>(run, HeldCapacity - 1 - live.recordCount);
-        if (run <= 0)
-            continue;
-        const std::uint8_t* first = bytes + i * BytesPerPair;
-        if (storing) {
-            std::int16_t* left = heldLeft + live.recordCount;
-            std::int16_t* right = heldRight + live.recordCount;
-            for (std::int64_t k = 0; k < run; ++k) {
-                left[k] = readSample(first + k * BytesPerPair);
-                right[k] = readSample(first + k * BytesPerPair + 2);
-            }
-            live.recordCount += static_cast<std::int32_t>(run);
-        }
-        const std::uint8_t* last = first + (run - 1) * BytesPerPair;
-        live.currentLeft = readSample(last);
-        live.currentRight = readSample(last + 2);
-        live.sweepPosition += static_cast<std::int32_t>(run);
-        live.processedCount += static_cast<std::uint32_t>(run);
-        i += static_cast<std::size_t>(run);
-    }
-    publish();
+    LiveFeed(*this, stream->current(), pairs).run();
     stream->skip(pairs * BytesPerPair);
 }
 
@@ -326,82 +410,50 @@ void SignalEngine::showReview(const DataValue& step) {
     const std::int32_t gain = gainSource ? gainSource().toInt() : DefaultGain;
     const double gainFactor = static_cast<double>(101 - std::int64_t{gain}) / 10.0;
 
-    // The window arithmetic runs in 64 bits: an offset may be far larger than any held index
-    // before the clamps bring it back.
-    const std::int64_t recordCount = s.live.recordCount;
-    std::int64_t start = s.reviewStart;
-    std::int64_t length = s.reviewLength;
-    const bool moves = s.reviewStep != 0 || s.selectionSpan != 0;
-    if (moves && length != 0 && !s.selectionPending) {
-        start -= s.reviewOffset(s.reviewStep);
-        if (start < 0)
-            start = 0;
-        if (length < MinimumStepWindow)
-            length = MinimumStepWindow;
-        if (recordCount - length < start)
-            start = recordCount - length;
-    } else if (moves && length != 0) {
-        start += s.reviewOffset(s.reviewStep);
-        if (start < 0)
-            start = 0;
-        length = s.reviewOffset(s.selectionSpan);
-        if (length < MinimumSelectionWindow)
-            length = MinimumSelectionWindow;
-        if (recordCount - length < start)
-            start = recordCount - length;
-        s.selectionPending = false;
-    } else {
-        start = 0;
-        length = recordCount;
-    }
-    // A recording shorter than the smallest window cannot hold it; the window becomes the
-    // whole recording, so that no sample is read from outside what was recorded.
-    if (start < 0) {
-        start = 0;
-        length = recordCount;
-    }
-    s.reviewStart = static_cast<std::int32_t>(start);
-    s.reviewLength = static_cast<std::int32_t>(length);
-
+    s.moveReviewWindow();
     onStatus(EngineStatus::code(EngineStatus::RecordingLeftOrReview));
 
     // An empty window is one sample at column 0; a zero scale keeps it there.
     s.setXScale(s.reviewLength > 0 ? static_cast<double>(s.screenWidth) / static_cast<double>(s.reviewLength)
                                    : 0.0);
     const std::uint8_t mode = s.channelMode;
-    const bool drawLeft = reviewDrawsLeft(mode);
-    const bool drawRight = reviewDrawsRight(mode);
-    const std::int64_t last = s.reviewLength;
-    if (drawLeft || drawRight) {
-        const Extended top = static_cast<Extended>(32767 - std::int64_t{s.syncLevel});
-        const Extended factor = static_cast<Extended>(gainFactor);
-        const Extended yScale = static_cast<Extended>(s.yScale);
-        const auto row = [&](std::int16_t sample) {
-            return roundHalfEven((top - factor * static_cast<Extended>(sample)) * yScale);
-        };
-        // Only the first sample of each column can be drawn, so the walk jumps from column to
-        // column: its cost follows the screen width, not the window length.
-        std::int64_t i = 0;
-        while (i <= last) {
-            const ColumnMap::Run run = s.columns.runAt(i);
-            const std::int32_t x = run.column;
-            s.live.currentX = x;
-            if (x != s.live.lastDrawnX) {
-                const std::int64_t index = s.reviewStart + i;
-                s.live.lastDrawnX = x;
-                if (drawRight)
-                    onRightPoint(packedPoint(row(s.heldRight[static_cast<std::size_t>(index)]), x));
-                if (drawLeft)
-                    onLeftPoint(packedPoint(row(s.heldLeft[static_cast<std::size_t>(index)]), x));
-            }
-            i = run.end;
-        }
-    } else {
-        s.live.currentX = s.columns.columnAt(last);
-    }
+    if (reviewDrawsLeft(mode) || reviewDrawsRight(mode))
+        drawReview(gainFactor);
+    else
+        s.live.currentX = s.columns.columnAt(s.reviewLength);
 
     onStatus(EngineStatus::count(s.reviewLength));
     s.setXScale(s.liveXScale());
+}
+
+void SignalEngine::drawReview(double gainFactor) {
+    State& s = *d;
+    const bool drawLeft = reviewDrawsLeft(s.channelMode);
+    const bool drawRight = reviewDrawsRight(s.channelMode);
+    const Extended top = static_cast<Extended>(32767 - std::int64_t{s.syncLevel});
+    const Extended factor = static_cast<Extended>(gainFactor);
+    const Extended yScale = static_cast<Extended>(s.yScale);
+    const auto row = [&](std::int16_t sample) {
+        return roundHalfEven((top - factor * static_cast<Extended>(sample)) * yScale);
+    };
+    // Only the first sample of each column can be drawn, so the walk jumps from column to
+    // column: its cost follows the screen width, not the window length.
+    const std::int64_t last = s.reviewLength;
+    std::int64_t i = 0;
+    while (i <= last) {
+        const ColumnMap::Run run = s.columns.runAt(i);
+        const std::int32_t x = run.column;
+        s.live.currentX = x;
+        if (x != s.live.lastDrawnX) {
+            const auto index = static_cast<std::size_t>(s.reviewStart + i);
+            s.live.lastDrawnX = x;
+            if (drawRight)
+                onRightPoint(packedPoint(row(s.heldRight[index]), x));
+            if (drawLeft)
+                onLeftPoint(packedPoint(row(s.heldLeft[index]), x));
+        }
+        i = run.end;
+    }
 }
 
 void SignalEngine::exportRecording(const DataValue&) {

@@ -40,7 +40,9 @@ public:
     SignalEngine(const SignalEngine&) = delete;
     SignalEngine& operator=(const SignalEngine&) = delete;
 
-    // Inputs. Each takes the one value its link carries.
+    // Operations, each taking the one value its parameter names. feedSamples takes a byte
+    // stream of 16-bit little-endian stereo pairs (left first, 4 bytes a pair) and consumes the
+    // whole pairs in it; a sweep length is in pairs, the screen sizes and a span in pixels.
     void feedSamples(const DataValue& block);
     void setSweepLength(const DataValue& pairs);
     void setScreenHeight(const DataValue& pixels);
@@ -52,13 +54,14 @@ public:
     void selectSpan(const DataValue& spanPixels);
     void exportRecording(const DataValue& ignored = {});
 
-    // Outputs, fired synchronously.
-    Slot<double> onRightPoint;     // PackedPoint: y * 65536 + x
-    Slot<double> onLeftPoint;      // PackedPoint: y * 65536 + x
-    Slot<std::int32_t> onNewSweep; // always 0
+    // Outputs, fired synchronously from inside the operations. A point is packed as
+    // y * 65536 + x in pixels, y from the top of the screen.
+    Slot<double> onRightPoint;
+    Slot<double> onLeftPoint;
+    Slot<std::int32_t> onNewSweep; // always 0: the live sweep starts again at the left edge
     Slot<EngineStatus> onStatus;
     Slot<std::int32_t> onExportValue; // one held sample value
-    // Data input read at the start of each review: the gain bar position g (1..100).
+    // Asked at the start of each review for the gain bar position g (1..100); 10 when unset.
     std::function<DataValue()> gainSource;
 
     // Read-only views of the state, for the window and for tests.
@@ -88,7 +91,11 @@ public:
     bool recordingFull() const;
 
 private:
+    // Draws the review window's first sample of each column, with the gain factor (101 - g) / 10.
+    void drawReview(double gainFactor);
+
     struct State;
+    class LiveFeed;
     std::unique_ptr<State> d;
 };
 

@@ -31,7 +31,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 HelpWindow::HelpWindow(QWidget* mainWindow)
     : m_helpWindow(new HelpWindowFrame(mainWindow)) {
     m_helpWindow->setWindowFlags(kWindowFlags);
-    m_helpWindow->setWindowTitle(QStringLiteral("Form"));
+    m_helpWindow->setWindowTitle(QStringLiteral("Справка"));
     m_helpWindow->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     m_helpText = new QPlainTextEdit(m_helpWindow);
@@ -72,38 +72,45 @@ HelpWindow::~HelpWindow() {
 }
 
 void HelpWindow::startUp() {
+    // The main window owns the help window and may already have released it at teardown.
+    HelpWindowFrame* window = m_helpWindow.data();
+    if (window == nullptr)
+        return;
     // Changing the window flags hides a shown window, so it is shown again;
     // the flags go first so that the move below is not undone by them.
-    const bool wasVisible = m_helpWindow->isVisible();
-    m_helpWindow->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    const bool wasVisible = window->isVisible();
+    window->setWindowFlag(Qt::WindowCloseButtonHint, false);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 0;
     // The left edge may be negative on a screen narrower than the margin; the
     // window then lies partly off screen, as intended.
-    m_startPlace = QPoint(screenWidth - kRightMargin, m_helpWindow->pos().y());
-    m_helpWindow->move(*m_startPlace);
+    m_startPlace = QPoint(screenWidth - kRightMargin, window->pos().y());
+    window->move(*m_startPlace);
 
     if (wasVisible)
-        m_helpWindow->show();
+        window->show();
 }
 
 void HelpWindow::toggle() {
     helpToggle = (helpToggle + 1) % 2;
-    if (helpToggle == 1) {
-        // A window the user minimised before it was hidden comes back restored,
-        // since showing it is meant to bring the guide to the front.
-        m_helpWindow->setWindowState(m_helpWindow->windowState() & ~Qt::WindowMinimized);
-        if (m_startPlace) {
-            m_helpWindow->move(*m_startPlace);
-            m_startPlace.reset();
-        }
-        m_helpWindow->show();
-        m_helpWindow->raise();
-        m_helpWindow->activateWindow();
-    } else {
-        m_helpWindow->hide();
+    HelpWindowFrame* window = m_helpWindow.data();
+    if (window == nullptr)
+        return;
+    if (helpToggle == 0) {
+        window->hide();
+        return;
     }
+    // A window the user minimised before it was hidden comes back restored,
+    // since showing it is meant to bring the guide to the front.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (m_startPlace) {
+        window->move(*m_startPlace);
+        m_startPlace.reset();
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QWidget* HelpWindow::helpWindow() const {

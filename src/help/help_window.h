@@ -12,8 +12,9 @@ namespace scope {
 
 class HelpWindowFrame;
 
-// The help window scheme: a second top-level window, owned by the main window,
-// that shows the user guide and is shown and hidden by the "?" button.
+// The help window: a second top-level window, owned by the main window, that shows the user
+// guide read-only and is shown and hidden by the "?" button. It cannot be closed, only hidden
+// with "?" again, so that the button's count of clicks always matches what the user sees.
 // Call every function from the GUI thread only.
 class HelpWindow {
 public:
@@ -24,12 +25,12 @@ public:
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
 
-    // The scheme's start-up steps: puts the window's left edge 410 pixels
-    // left of the primary screen's right edge and takes away its close box.
+    // Called once when the program starts: puts the window's left edge 410 pixels left of the
+    // primary screen's right edge and takes away its close box.
     void startUp();
 
-    // Input 0: steps `helpToggle`; a count of 1 shows the window and brings
-    // it to the front, a count of 0 hides it.
+    // A click on "?": the first click shows the window and brings it to the front, the next
+    // hides it, and so on.
     void toggle();
 
     QWidget* helpWindow() const;
@@ -37,9 +38,8 @@ public:
     bool isShownByToggle() const;
 
 private:
-    // The window is owned by the main window as its Qt parent; the guard lets
-    // the scheme release it when the scheme goes first, and not twice when
-    // the main window goes first.
+    // The window is owned by the main window as its Qt parent; the guard lets this object
+    // release it when it goes first, and not twice when the main window goes first.
     QPointer<HelpWindowFrame> m_helpWindow;
     QPlainTextEdit* m_helpText = nullptr;
     // Counts 0, 1, 0, 1, ...: one step per click on "?".

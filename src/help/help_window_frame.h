@@ -5,8 +5,8 @@
 
 namespace scope {
 
-// The top-level window of the help scheme: a window the user can move,
-// resize and minimise but never close; only the program's teardown destroys it.
+// The top-level window that shows the help text: a window the user can move, resize and
+// minimise but never close; only the program's teardown destroys it.
 class HelpWindowFrame : public QWidget {
     Q_OBJECT
 

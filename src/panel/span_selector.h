@@ -13,22 +13,24 @@ namespace scope {
 // Call from the GUI thread only.
 class SpanSelector {
 public:
-    // Input 0: index 0 stores the mouse x as pressX; index 1 stores it as releaseX, computes
-    // the span and fires releaseOutput. Other indices do nothing.
+    // Takes a mouse button event over the screen: 0 for a press, which remembers the mouse x as
+    // pressX; 1 for a release, which remembers it as releaseX, works out the span and fires
+    // releaseOutput. Any other value is ignored.
     void input(std::int32_t index);
 
-    // Data point 0: the start of the span at the last release, min(pressX, releaseX), pixels.
+    // The start of the span at the last release, min(pressX, releaseX), in pixels.
     std::int32_t selectionStart() const;
-    // Data point 1: the width of the span at the last release, |pressX - releaseX|, pixels.
+    // The width of the span at the last release, |pressX - releaseX|, in pixels.
     std::int32_t selectionWidth() const;
 
+    // Where the mouse was at the last press and the last release, in pixels.
     std::int32_t pressX() const;
     std::int32_t releaseX() const;
 
-    // Data input 0: the mouse x over the screen, in pixels from its left edge. Read as 0 while
-    // nothing is joined.
+    // Asked for the mouse x over the screen, in pixels from its left edge, at each press and
+    // release. The mouse counts as being at 0 while nothing answers.
     std::function<std::int32_t()> mouseXSource;
-    // Output 0: a span was computed at a release.
+    // Fired after a release has set a new span.
     Slot<> releaseOutput;
 
 private:

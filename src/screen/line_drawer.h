@@ -9,7 +9,7 @@ namespace scope {
 
 class ScopeScreen;
 
-// A line drawer: draws one 1-pixel segment of its colour on the scope screen per run, between
+// A line drawer: draws a 1-pixel segment in its own colour on the scope screen, between
 // two packed points.
 //
 // Call from the GUI thread only, as the screen it draws on.

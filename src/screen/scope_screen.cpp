@@ -31,13 +31,9 @@ void ScopeScreen::drawSegmentRgb(QPoint from, QPoint to, QRgb colour) {
     const QRect drawn = SegmentPlotter::plot(m_surface, from, to, pixel);
     if (!drawn.isEmpty())
         markDirty(drawn);
-    segmentDrawn(from, to, pixel);
 }
 
 void ScopeScreen::clear() {
-    // screenPicture is filled when it takes a size and nothing ever draws into it, so it is still
-    // uniformly the background here; refilling it at every sweep would only cost time at the short
-    // sweeps, where thousands of sweeps a second are cleared.
     m_surface.fill(BackgroundColour);
     markDirty(rect());
 }
@@ -79,9 +75,7 @@ void ScopeScreen::mouseMoveEvent(QMouseEvent* event) {
 void ScopeScreen::takeSize(QSize size) {
     const QSize pictureSize = size.expandedTo(QSize(0, 0));
     m_pictureSize = pictureSize;
-    m_picture = QImage(pictureSize, QImage::Format_RGB32);
     m_surface = QImage(pictureSize, QImage::Format_RGB32);
-    m_picture.fill(BackgroundColour);
     // A resize clears the screen: the traces drawn at the old size no longer fit it.
     clear();
 }

@@ -14,11 +14,11 @@ namespace scope {
 
 // The scope screen (scopeScreen): the dark green area on which the traces are drawn.
 //
-// It keeps two images of its client size. screenPicture is the background and only ever holds
-// the background colour. The surface stands for what is on the window: the line drawers draw
-// into it, and a paint copies it to the window. Traces therefore survive the window being
-// covered and uncovered, and go only with a clear (every new sweep, every review step) or a
-// resize.
+// The background, screenPicture, is uniformly the background colour and nothing ever draws on
+// it, so the screen keeps only its size. What is on the window is the surface, an image of the
+// client size: the line drawers draw into it, and a paint copies it to the window. Traces
+// therefore survive the window being covered and uncovered, and go only with a clear (every new
+// sweep, every review step) or a resize, which fill the surface with the background again.
 //
 // Drawing is cheap on purpose: a segment is written straight into the surface's scanlines, and
 // the rectangles of the segments drawn during one turn of the event loop are merged into one
@@ -34,9 +34,8 @@ public:
 
     explicit ScopeScreen(QWidget* parent = nullptr);
 
-    // Size of screenPicture, in pixels; it follows the client size.
-    // The picture's size is the client size; an image with no pixels (one side 0) still keeps
-    // the other side, which the engine is given.
+    // Size of screenPicture, in pixels: the client size. A picture with no pixels (one side 0)
+    // still keeps the other side, which the engine is given.
     int pictureWidth() const { return m_pictureSize.width(); }
     int pictureHeight() const { return m_pictureSize.height(); }
     // x of the latest mouse press, move or release over the screen, in client pixels.
@@ -52,15 +51,11 @@ public:
     // else) and asks for a repaint of the whole screen.
     void clear();
 
-    const QImage& screenPicture() const { return m_picture; }
     const QImage& surface() const { return m_surface; }
 
     // Fired with 0 on a mouse button press over the screen and with 1 on a release over it
     // (any button). A release outside the screen fires nothing.
     Slot<std::int32_t> mouseButtonIndex;
-    // Fired after each segment has been drawn, with its endpoints and its colour (opaque RGB),
-    // whether or not any of it lies inside the screen; a watcher of the drawing may join it.
-    Slot<QPoint, QPoint, QRgb> segmentDrawn;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,7 +70,6 @@ private:
     void flushDirty();
     void noteMouseX(const QMouseEvent* event);
 
-    QImage m_picture;
     QSize m_pictureSize;
     QImage m_surface;
     // Pixels drawn since the last update request, and whether a request is already on its way.

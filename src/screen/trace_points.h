@@ -7,8 +7,9 @@ namespace scope {
 
 class ScopeScreen;
 
-// The main window's point stores and hubs that join the engine's points into two traces, clear
-// the screen at each new sweep and draw the selection marker at the mouse.
+// Turns the engine's stream of packed points into two traces on the scope screen: the right
+// channel in red and the left in blue. It also clears the screen at each new sweep and draws the
+// selection marker at the mouse.
 //
 // Each channel keeps its latest point and the point before it. A new point is joined to the
 // latest one, so each channel's points form one polyline in arrival order; a new sweep moves the

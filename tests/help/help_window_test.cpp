@@ -21,58 +21,58 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mainWindow = std::make_unique<QWidget>();
-        scheme = std::make_unique<HelpWindow>(mainWindow.get());
+        help = std::make_unique<HelpWindow>(mainWindow.get());
     }
 
     void TearDown() override {
-        // The scheme goes first, as in the program's teardown.
-        scheme.reset();
+        // The help window object goes first, as in the program's teardown.
+        help.reset();
         mainWindow.reset();
     }
 
-    QWidget* window() const { return scheme->helpWindow(); }
+    QWidget* window() const { return help->helpWindow(); }
 
     std::unique_ptr<QWidget> mainWindow;
-    std::unique_ptr<HelpWindow> scheme;
+    std::unique_ptr<HelpWindow> help;
 };
 
 TEST_F(HelpWindowTest, IsBuiltHiddenAsAnOwnedTopLevelWindow) {
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isWindow());
     EXPECT_EQ(window()->parentWidget(), mainWindow.get());
-    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Form"));
+    EXPECT_EQ(window()->windowTitle(), QStringLiteral("Справка"));
     EXPECT_FALSE(window()->isVisible());
-    EXPECT_FALSE(scheme->isShownByToggle());
+    EXPECT_FALSE(help->isShownByToggle());
     EXPECT_EQ(window()->pos().y(), 10);
 }
 
 TEST_F(HelpWindowTest, OuterSizeIsFourHundredByThreeHundred) {
-    scheme->startUp();
-    scheme->toggle();
+    help->startUp();
+    help->toggle();
     EXPECT_EQ(window()->frameGeometry().size(), QSize(400, 300));
 }
 
 TEST_F(HelpWindowTest, ToggleAlternatesShowAndHide) {
     const bool expectedShown[] = {true, false, true, false, true};
-    scheme->startUp();
+    help->startUp();
     for (std::size_t step = 0; step < std::size(expectedShown); ++step) {
-        scheme->toggle();
+        help->toggle();
         EXPECT_EQ(window()->isVisible(), expectedShown[step]) << "step " << step;
-        EXPECT_EQ(scheme->isShownByToggle(), expectedShown[step]) << "step " << step;
+        EXPECT_EQ(help->isShownByToggle(), expectedShown[step]) << "step " << step;
     }
 }
 
 TEST_F(HelpWindowTest, ToggleFollowsClicksNotAMinimisedWindow) {
-    scheme->startUp();
-    scheme->toggle();
+    help->startUp();
+    help->toggle();
     window()->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(window()->isMinimized());
 
-    scheme->toggle();
+    help->toggle();
     EXPECT_FALSE(window()->isVisible());
-    EXPECT_FALSE(scheme->isShownByToggle());
+    EXPECT_FALSE(help->isShownByToggle());
 
-    scheme->toggle();
+    help->toggle();
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(window()->isMinimized());
 }
@@ -82,15 +82,15 @@ TEST_F(HelpWindowTest, StartUpPutsTheLeftEdgeBesideTheScreenEdge) {
     ASSERT_NE(screen, nullptr);
     const int expectedLeft = screen->geometry().width() - 410;
 
-    scheme->startUp();
+    help->startUp();
     EXPECT_EQ(window()->pos(), QPoint(expectedLeft, 10));
 
-    scheme->toggle();
+    help->toggle();
     EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(expectedLeft, 10));
 }
 
 TEST_F(HelpWindowTest, StartUpTakesAwayTheCloseBoxOnly) {
-    scheme->startUp();
+    help->startUp();
     const Qt::WindowFlags flags = window()->windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
     const Qt::WindowType kept[] = {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
@@ -100,15 +100,15 @@ TEST_F(HelpWindowTest, StartUpTakesAwayTheCloseBoxOnly) {
 }
 
 TEST_F(HelpWindowTest, StartUpKeepsAShownWindowShown) {
-    scheme->toggle();
-    scheme->startUp();
+    help->toggle();
+    help->startUp();
     EXPECT_TRUE(window()->isVisible());
-    EXPECT_TRUE(scheme->isShownByToggle());
+    EXPECT_TRUE(help->isShownByToggle());
 }
 
 TEST_F(HelpWindowTest, UserCloseIsRefused) {
-    scheme->startUp();
-    scheme->toggle();
+    help->startUp();
+    help->toggle();
 
     QCloseEvent event;
     QApplication::sendEvent(window(), &event);
@@ -117,11 +117,11 @@ TEST_F(HelpWindowTest, UserCloseIsRefused) {
 
     EXPECT_FALSE(window()->close());
     EXPECT_TRUE(window()->isVisible());
-    EXPECT_TRUE(scheme->isShownByToggle());
+    EXPECT_TRUE(help->isShownByToggle());
 }
 
 TEST_F(HelpWindowTest, HelpTextIsTheReadOnlyWrappedGuide) {
-    QPlainTextEdit* text = scheme->helpText();
+    QPlainTextEdit* text = help->helpText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->window(), window());
     EXPECT_TRUE(text->isReadOnly());
@@ -134,22 +134,22 @@ TEST_F(HelpWindowTest, HelpTextIsTheReadOnlyWrappedGuide) {
 }
 
 TEST_F(HelpWindowTest, HelpTextFillsTheClientAreaAtEverySize) {
-    scheme->startUp();
-    scheme->toggle();
+    help->startUp();
+    help->toggle();
     const QSize sizes[] = {QSize(392, 273), QSize(150, 120), QSize(700, 500)};
     for (const QSize& size : sizes) {
         window()->resize(size);
         QApplication::sendPostedEvents();
-        EXPECT_EQ(scheme->helpText()->geometry(), window()->rect()) << size.width();
+        EXPECT_EQ(help->helpText()->geometry(), window()->rect()) << size.width();
     }
 }
 
 // Lines wrap at the box's width, so the text never needs scrolling sideways,
 // however narrow the window becomes.
 TEST_F(HelpWindowTest, NarrowWindowWrapsInsteadOfScrollingSideways) {
-    scheme->startUp();
-    scheme->toggle();
-    QPlainTextEdit* text = scheme->helpText();
+    help->startUp();
+    help->toggle();
+    QPlainTextEdit* text = help->helpText();
     const int wideLines = text->verticalScrollBar()->maximum();
 
     window()->resize(120, 273);
@@ -160,10 +160,10 @@ TEST_F(HelpWindowTest, NarrowWindowWrapsInsteadOfScrollingSideways) {
 }
 
 TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
-    scheme->startUp();
-    scheme->toggle();
+    help->startUp();
+    help->toggle();
     QApplication::processEvents();
-    QPlainTextEdit* text = scheme->helpText();
+    QPlainTextEdit* text = help->helpText();
     QScrollBar* bar = text->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum() / 2 + 1);
@@ -171,9 +171,9 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
     const int topCharacter = text->cursorForPosition(QPoint(0, 0)).position();
     ASSERT_GT(topCharacter, 0);
 
-    scheme->toggle();
+    help->toggle();
     QApplication::processEvents();
-    scheme->toggle();
+    help->toggle();
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), position);
     EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).position(), topCharacter);
@@ -181,10 +181,10 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
 
 TEST(HelpWindowOwnership, MainWindowGoingFirstReleasesTheWindowOnce) {
     auto mainWindow = std::make_unique<QWidget>();
-    HelpWindow scheme(mainWindow.get());
-    ASSERT_NE(scheme.helpWindow(), nullptr);
+    HelpWindow help(mainWindow.get());
+    ASSERT_NE(help.helpWindow(), nullptr);
     mainWindow.reset();
-    EXPECT_EQ(scheme.helpWindow(), nullptr);
+    EXPECT_EQ(help.helpWindow(), nullptr);
 }
 
 } // namespace

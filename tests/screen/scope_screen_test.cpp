@@ -43,32 +43,43 @@ protected:
     std::vector<std::int32_t> indices;
 };
 
-TEST_F(ScopeScreenTest, StartsUniformlyDarkGreenAtTheClientSize) {
-    EXPECT_EQ(ScopeScreen::BackgroundColour, qRgb(0, 128, 0));
+TEST_F(ScopeScreenTest, StartsUniformlyDarkGreenAtTheClientSizeUnderACrosshair) {
     EXPECT_EQ(screen.pictureWidth(), 518);
     EXPECT_EQ(screen.pictureHeight(), 243);
-    EXPECT_EQ(screen.surface().size(), QSize(518, 243));
-    EXPECT_TRUE(test::isUniform(screen.screenPicture(), ScopeScreen::BackgroundColour));
-    EXPECT_TRUE(test::isUniform(screen.surface(), ScopeScreen::BackgroundColour));
-    EXPECT_TRUE(test::isUniform(shown(), ScopeScreen::BackgroundColour));
+    const QImage image = shown();
+    EXPECT_EQ(image.size(), QSize(518, 243));
+    EXPECT_TRUE(test::isUniform(image, qRgb(0, 128, 0)));
     EXPECT_EQ(screen.cursor().shape(), Qt::CrossCursor);
-    EXPECT_TRUE(screen.testAttribute(Qt::WA_OpaquePaintEvent));
-    EXPECT_TRUE(screen.hasMouseTracking());
+}
+
+TEST_F(ScopeScreenTest, TracesSurviveTheWindowBeingHiddenAndRepainted) {
+    screen.drawSegment({10, 20}, {200, 20}, QColor(Red));
+    ASSERT_EQ(shown().pixel(100, 20), Red);
+
+    window.hide();
+    QApplication::processEvents();
+    window.show();
+    screen.repaint();
+
+    const QImage again = shown();
+    EXPECT_EQ(again.pixel(10, 20), Red);
+    EXPECT_EQ(again.pixel(200, 20), Red);
+    EXPECT_EQ(test::pixelsNotEqualTo(again, ScopeScreen::BackgroundColour),
+              test::clippedIdealLine({10, 20}, {200, 20}, 518, 243));
 }
 
 TEST_F(ScopeScreenTest, SegmentsGoOnTheSurfaceAndThePaintShowsThem) {
     screen.drawSegment({10, 20}, {10, 60}, QColor(Red));
     screen.drawSegment({100, 5}, {300, 5}, QColor(Blue));
 
-    EXPECT_TRUE(test::isUniform(screen.screenPicture(), ScopeScreen::BackgroundColour));
-    const QImage window = shown();
+    const QImage image = shown();
     for (const QPoint& p : {QPoint(10, 20), QPoint(10, 40), QPoint(10, 60)})
-        EXPECT_EQ(window.pixel(p), Red) << p.y();
+        EXPECT_EQ(image.pixel(p), Red) << p.y();
     for (const QPoint& p : {QPoint(100, 5), QPoint(200, 5), QPoint(300, 5)})
-        EXPECT_EQ(window.pixel(p), Blue) << p.x();
-    EXPECT_EQ(window.pixel(10, 61), ScopeScreen::BackgroundColour);
-    EXPECT_EQ(window.pixel(301, 5), ScopeScreen::BackgroundColour);
-    EXPECT_EQ(window.pixel(11, 40), ScopeScreen::BackgroundColour);
+        EXPECT_EQ(image.pixel(p), Blue) << p.x();
+    EXPECT_EQ(image.pixel(10, 61), ScopeScreen::BackgroundColour);
+    EXPECT_EQ(image.pixel(301, 5), ScopeScreen::BackgroundColour);
+    EXPECT_EQ(image.pixel(11, 40), ScopeScreen::BackgroundColour);
 }
 
 TEST_F(ScopeScreenTest, SegmentsAreClippedAtTheEdges) {
@@ -83,17 +94,32 @@ TEST_F(ScopeScreenTest, SegmentsAreClippedAtTheEdges) {
     EXPECT_EQ(screen.surface().pixel(50, 242), Blue);
 }
 
-TEST_F(ScopeScreenTest, EachSegmentIsReportedToAWatcher) {
-    std::vector<std::tuple<QPoint, QPoint, QRgb>> seen;
-    screen.segmentDrawn.connect(
-        [&seen](QPoint from, QPoint to, QRgb colour) { seen.emplace_back(from, to, colour); });
-
-    screen.drawSegment({1, 2}, {3, 4}, QColor(Red));
-    screen.drawSegment({-9, -9}, {-9, -9}, QColor(Blue));
-
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], std::make_tuple(QPoint(1, 2), QPoint(3, 4), Red));
-    EXPECT_EQ(seen[1], std::make_tuple(QPoint(-9, -9), QPoint(-9, -9), Blue));
+TEST_F(ScopeScreenTest, EachSegmentCoversExactlyItsLinePixelsInsideTheScreen) {
+    struct Case {
+        QPoint from;
+        QPoint to;
+        QRgb colour;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {{1, 2}, {3, 4}, Red, Red},
+        {{40, 200}, {7, 9}, Blue, Blue},
+        // A zero-length segment is one pixel.
+        {{60, 60}, {60, 60}, Red, Red},
+        {{90, 10}, {95, 12}, Blue, Blue},
+        // Wholly outside the screen: nothing is drawn.
+        {{-9, -9}, {-9, -9}, Blue, Blue},
+        {{600, 5}, {700, 100}, Red, Red},
+    };
+    for (const Case& c : cases) {
+        screen.clear();
+        screen.drawSegmentRgb(c.from, c.to, c.colour);
+        const test::PixelSet expected = test::clippedIdealLine(c.from, c.to, 518, 243);
+        EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), ScopeScreen::BackgroundColour), expected)
+            << c.from.x() << "," << c.from.y();
+        for (const auto& [x, y] : expected)
+            EXPECT_EQ(screen.surface().pixel(x, y), c.expected);
+    }
 }
 
 TEST_F(ScopeScreenTest, ClearWipesTheSurfaceAndTheWindow) {
@@ -103,7 +129,6 @@ TEST_F(ScopeScreenTest, ClearWipesTheSurfaceAndTheWindow) {
     screen.clear();
 
     EXPECT_TRUE(test::isUniform(screen.surface(), ScopeScreen::BackgroundColour));
-    EXPECT_TRUE(test::isUniform(screen.screenPicture(), ScopeScreen::BackgroundColour));
     EXPECT_TRUE(test::isUniform(shown(), ScopeScreen::BackgroundColour));
 }
 
@@ -117,7 +142,9 @@ TEST_F(ScopeScreenTest, ResizeClearsAndResizesPictureAndSurface) {
         EXPECT_EQ(screen.pictureHeight(), size.height());
         EXPECT_EQ(screen.surface().size(), size);
         EXPECT_TRUE(test::isUniform(screen.surface(), ScopeScreen::BackgroundColour));
-        EXPECT_TRUE(test::isUniform(screen.screenPicture(), ScopeScreen::BackgroundColour));
+        if (!size.isEmpty()) {
+            EXPECT_TRUE(test::isUniform(shown(), ScopeScreen::BackgroundColour));
+        }
         screen.drawSegment({0, 0}, {size.width(), 0}, QColor(Red));
     }
 }

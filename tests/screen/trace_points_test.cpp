@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
 #include <vector>
 
 #include "screen/scope_screen.h"
@@ -18,8 +17,6 @@ constexpr QRgb Red = 0xFFFF0000u;
 constexpr QRgb Blue = 0xFF0000FFu;
 constexpr QRgb Green = ScopeScreen::BackgroundColour;
 
-using Segment = std::tuple<QPoint, QPoint, QRgb>;
-
 double packed(int x, int y) {
     return static_cast<double>(std::int64_t{y} * 65536 + x);
 }
@@ -31,8 +28,6 @@ protected:
         screen.resize(518, 243);
         window.show();
         QApplication::processEvents();
-        screen.segmentDrawn.connect(
-            [this](QPoint from, QPoint to, QRgb colour) { segments.emplace_back(from, to, colour); });
     }
 
     // The pixels of a segment as the screen should have drawn them.
@@ -48,7 +43,6 @@ protected:
     QWidget window;
     ScopeScreen& screen = *new ScopeScreen(&window);
     TracePoints points{screen};
-    std::vector<Segment> segments;
 };
 
 TEST_F(TracePointsTest, StoresStartAtZeroWithTheLeftPreviousPointEmpty) {
@@ -63,12 +57,12 @@ TEST_F(TracePointsTest, StoresStartAtZeroWithTheLeftPreviousPointEmpty) {
 
 TEST_F(TracePointsTest, FirstPointsOfEachChannelJoinTheTopLeftCorner) {
     points.rightPoint(packed(0, 100));
-    points.leftPoint(packed(0, 200));
+    points.leftPoint(packed(0, 50));
 
-    EXPECT_EQ(segments, (std::vector<Segment>{{{0, 0}, {0, 100}, Red}, {{0, 200}, {0, 0}, Blue}}));
     // The left segment is drawn last and covers the right one where they overlap.
-    expectColour(line({0, 0}, {0, 200}), Blue);
-    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), line({0, 0}, {0, 200}));
+    expectColour(line({0, 0}, {0, 50}), Blue);
+    expectColour(line({0, 51}, {0, 100}), Red);
+    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), line({0, 0}, {0, 100}));
 }
 
 TEST_F(TracePointsTest, PointsOfEachChannelFormOnePolylineInItsColour) {
@@ -111,61 +105,53 @@ TEST_F(TracePointsTest, NegativeRowsAndTiesAreDecodedBeforeDrawing) {
     // A real halfway between two columns rounds to the even one: 20.5 draws at 20.
     points.leftPoint(packed(20, 60) + 0.5);
 
-    EXPECT_EQ(std::get<1>(segments[1]), QPoint(110, -400));
     const test::PixelSet upward = line({100, 50}, {110, -400});
     expectColour(upward, Red);
     // The part inside reaches the top row: 50 of the 450 steps, one column over by then.
     EXPECT_EQ(upward.size(), 51u);
     EXPECT_EQ(screen.surface().pixel(101, 0), Red);
-    EXPECT_EQ(std::get<0>(segments[2]), QPoint(20, 60));
-    EXPECT_EQ(screen.surface().pixel(20, 60), Blue);
+    expectColour(line({20, 60}, {0, 0}), Blue);
     EXPECT_EQ(screen.surface().pixel(21, 60), Green);
 }
 
-TEST_F(TracePointsTest, NewSweepDrawsTheResetSegmentsThenClears) {
+TEST_F(TracePointsTest, NewSweepClearsAndTheNextPointsStartAtTheCorner) {
     points.rightPoint(packed(10, 20));
     points.rightPoint(packed(11, 30));
     points.leftPoint(packed(10, 120));
     points.leftPoint(packed(11, 130));
-    segments.clear();
 
     points.newSweep();
 
-    EXPECT_EQ(segments, (std::vector<Segment>{{{10, 20}, {0, 0}, Red}, {{0, 0}, {10, 120}, Blue}}));
     EXPECT_TRUE(test::isUniform(screen.surface(), Green));
-    EXPECT_TRUE(test::isUniform(screen.screenPicture(), Green));
     QApplication::processEvents();
     EXPECT_TRUE(test::isUniform(screen.grab().toImage().convertToFormat(QImage::Format_RGB32), Green));
-
     // The latest points went back to the corner; the previous ones stay until the next points.
     EXPECT_EQ(points.rightLatest(), DataValue(std::int32_t{0}));
     EXPECT_EQ(points.leftLatest(), DataValue(std::int32_t{0}));
     EXPECT_EQ(points.rightPrevious(), DataValue(packed(10, 20)));
     EXPECT_EQ(points.leftPrevious(), DataValue(packed(10, 120)));
 
-    // The next sweep's first segments start at the corner again.
-    segments.clear();
-    points.rightPoint(packed(0, 50));
+    points.rightPoint(packed(5, 50));
     points.leftPoint(packed(0, 60));
-    EXPECT_EQ(segments, (std::vector<Segment>{{{0, 0}, {0, 50}, Red}, {{0, 60}, {0, 0}, Blue}}));
+    expectColour(line({0, 60}, {0, 0}), Blue);
+    EXPECT_EQ(screen.surface().pixel(5, 50), Red);
+    test::PixelSet both = line({0, 0}, {5, 50});
+    both.merge(line({0, 60}, {0, 0}));
+    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), both);
 }
 
-TEST_F(TracePointsTest, WithOnlyTheRightChannelTheBlueResetSegmentStaysAtTheCorner) {
+TEST_F(TracePointsTest, WithOnlyTheRightChannelNothingBlueIsEverDrawn) {
     points.rightPoint(packed(5, 70));
     points.rightPoint(packed(6, 80));
-    segments.clear();
-
     points.newSweep();
-    points.rightPoint(packed(0, 90));
-    points.newSweep();
+    points.rightPoint(packed(3, 90));
 
-    EXPECT_EQ(segments, (std::vector<Segment>{{{5, 70}, {0, 0}, Red},
-                                              {{0, 0}, {0, 0}, Blue},
-                                              {{0, 0}, {0, 90}, Red},
-                                              {{0, 0}, {0, 0}, Red},
-                                              {{0, 0}, {0, 0}, Blue}}));
     EXPECT_TRUE(points.leftPrevious().isEmpty());
     EXPECT_EQ(points.rightPrevious(), DataValue(std::int32_t{0}));
+    expectColour(line({0, 0}, {3, 90}), Red);
+    EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), line({0, 0}, {3, 90}));
+
+    points.newSweep();
     EXPECT_TRUE(test::isUniform(screen.surface(), Green));
 }
 
@@ -182,8 +168,7 @@ TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&screen, &event);
         EXPECT_EQ(screen.lastMouseX(), x);
-        // From the point below the last row up to the top row.
-        EXPECT_EQ(segments.back(), Segment({x, 243}, {x, 0}, Red));
+        // From the point below the last row up to the top row: the whole column.
         expectColour(line({x, 0}, {x, 242}), Red);
     }
     EXPECT_EQ(indices, std::vector<std::int32_t>({0, 1}));
@@ -191,10 +176,10 @@ TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
     both.merge(line({321, 0}, {321, 242}));
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), both);
 
-    const QImage window = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(window.pixel(123, 0), Red);
-    EXPECT_EQ(window.pixel(321, 242), Red);
-    EXPECT_EQ(window.pixel(200, 100), Green);
+    const QImage image = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(123, 0), Red);
+    EXPECT_EQ(image.pixel(321, 242), Red);
+    EXPECT_EQ(image.pixel(200, 100), Green);
 }
 
 } // namespace

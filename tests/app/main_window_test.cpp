@@ -23,6 +23,7 @@
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
 #include "screen/scope_screen.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -40,37 +41,45 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        scheme = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
-        scheme->showMessage = [this](const QString& title, const QString& text) {
+        mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
+        mainWindow->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
     }
-    void TearDown() override { scheme.reset(); }
+    void TearDown() override { mainWindow.reset(); }
 
     void start() {
-        scheme->startUp();
+        mainWindow->startUp();
         QCoreApplication::processEvents();
     }
     template <typename T = QAbstractButton> T* control(const char* name) const {
-        auto* found = scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        auto* found = mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
     void click(const char* name) { control(name)->click(); }
-    // Lets the capture component drain what the fake delivered, and timers run.
-    void pump(int milliseconds = 30) { QTest::qWait(milliseconds); }
+    // Waits until the pending review, if any, has been drawn.
+    void waitForReview() {
+        ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->reviewTimer()->isActive(); }));
+    }
+    // Waits until the main window has shown `count` message boxes in all.
+    void waitForMessages(std::size_t count) {
+        ASSERT_TRUE(scope::test::waitUntil([this, count] { return messages.size() >= count; }));
+    }
     QString rateLabel() const { return control<QLabel>("processedRateLabel")->text(); }
 
-    // Pairs (left, right) through the fake sound card, in blocks that fit the capture ring.
+    // Pairs (left, right) through the fake sound card, in blocks that fit the capture ring. The
+    // fake hands each block to the capture ring on this thread, and the capture component is
+    // asked to drain it at once, so every pair has reached the engine when this returns; only
+    // what the window defers to the event loop (the buffer-full box) is still to come.
     void play(const std::vector<std::int16_t>& interleaved) {
         constexpr std::size_t chunkValues = 2 * 400'000;
         for (std::size_t first = 0; first < interleaved.size(); first += chunkValues) {
             const std::size_t count = std::min(chunkValues, interleaved.size() - first);
             if (!library.deliver(interleaved.data() + first, count * sizeof(std::int16_t)))
                 return;
-            pump(10);
+            mainWindow->controlPanel()->captureRecorder.deliverPending();
         }
-        pump();
     }
     static std::vector<std::int16_t> signal(std::size_t pairs, unsigned seed = 7) {
         std::mt19937 random(seed);
@@ -88,7 +97,7 @@ protected:
 
     scope::FakeSoundLibrary library;
     QTemporaryDir folder;
-    std::unique_ptr<MainWindow> scheme;
+    std::unique_ptr<MainWindow> mainWindow;
     std::vector<Message> messages;
 };
 
@@ -106,14 +115,14 @@ class MainWindowLayout : public MainWindowTest, public ::testing::WithParamInter
 TEST_P(MainWindowLayout, DockedChildrenNeverTakeNegativeSizes) {
     start();
     const LayoutCase& c = GetParam();
-    scheme->frame()->resize(c.client);
+    mainWindow->frame()->resize(c.client);
     QCoreApplication::processEvents();
-    EXPECT_EQ(scheme->controlPanel()->geometry(), c.panel);
-    EXPECT_EQ(scheme->syncLevelBar()->geometry(), c.bar);
-    EXPECT_EQ(scheme->scopeScreen()->geometry(), c.screen);
+    EXPECT_EQ(mainWindow->controlPanel()->geometry(), c.panel);
+    EXPECT_EQ(mainWindow->syncLevelBar()->geometry(), c.bar);
+    EXPECT_EQ(mainWindow->scopeScreen()->geometry(), c.screen);
     // The engine is given the screen's size on every resize.
-    EXPECT_EQ(scheme->engine()->screenWidth(), c.screen.width());
-    EXPECT_DOUBLE_EQ(scheme->engine()->yScale(), c.screen.height() / 65536.0);
+    EXPECT_EQ(mainWindow->engine()->screenWidth(), c.screen.width());
+    EXPECT_DOUBLE_EQ(mainWindow->engine()->yScale(), c.screen.height() / 65536.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,17 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{{20, 150}, {0, 0, 20, 101}, {0, 101, 20, 49}, {20, 101, 0, 49}}));
 
 TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
-    EXPECT_FALSE(scheme->linksEnabled());
+    EXPECT_FALSE(mainWindow->linksEnabled());
     start();
-    auto* window = scheme->frame();
+    auto* window = mainWindow->frame();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Осцилограф"));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_TRUE(window->isMaximizeLocked());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(scheme->linksEnabled());
+    EXPECT_TRUE(mainWindow->linksEnabled());
 
-    auto* engine = scheme->engine();
+    auto* engine = mainWindow->engine();
     EXPECT_EQ(engine->sweepLength(), 44100);
     EXPECT_EQ(engine->channelMode(), 2);
     EXPECT_EQ(engine->screenWidth(), 518);
@@ -145,19 +154,19 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
 
 TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
     start();
-    scheme->frame()->showMaximized();
+    mainWindow->frame()->showMaximized();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(scheme->frame()->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(mainWindow->frame()->windowState() & Qt::WindowMaximized);
 }
 
 TEST_F(MainWindowTest, LinksAreInertUntilStartUp) {
     click("helpButton");
-    EXPECT_FALSE(scheme->help()->isShownByToggle());
+    EXPECT_FALSE(mainWindow->help()->isShownByToggle());
     start();
     click("helpButton");
-    EXPECT_TRUE(scheme->help()->isShownByToggle());
+    EXPECT_TRUE(mainWindow->help()->isShownByToggle());
     click("helpButton");
-    EXPECT_FALSE(scheme->help()->isShownByToggle());
+    EXPECT_FALSE(mainWindow->help()->isShownByToggle());
 }
 
 TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
@@ -169,46 +178,46 @@ TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
     QLineEdit* length = control<QLineEdit>("lengthEdit");
     length->setText(QStringLiteral("444"));
     QTest::keyClick(length, Qt::Key_Return);
-    ASSERT_EQ(scheme->engine()->sweepLength(), 444);
+    ASSERT_EQ(mainWindow->engine()->sweepLength(), 444);
     std::vector<std::int16_t> pairs(2 * 300, 0);
     play(pairs);
-    const QImage& surface = scheme->scopeScreen()->surface();
+    const QImage& surface = mainWindow->scopeScreen()->surface();
     const int row = static_cast<int>(std::nearbyint(32767.0 * 243.0 / 65536.0));
     EXPECT_EQ(surface.pixel(200, row), Red);
     EXPECT_EQ(surface.pixel(200, row - 10), Background);
 
     // The rest of the sweep and one pair more start a new sweep, which clears the screen.
     play(std::vector<std::int16_t>(2 * 145, 0));
-    EXPECT_EQ(scheme->scopeScreen()->surface().pixel(200, row), Background);
+    EXPECT_EQ(mainWindow->scopeScreen()->surface().pixel(200, row), Background);
 }
 
 TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel) {
     start();
-    QTest::mousePress(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
-    const QImage& surface = scheme->scopeScreen()->surface();
+    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
+    const QImage& surface = mainWindow->scopeScreen()->surface();
     EXPECT_EQ(surface.pixel(100, 0), Red);
     EXPECT_EQ(surface.pixel(100, surface.height() - 1), Red);
     // A release at the same place asks for a review of span 0 starting at column 100.
-    QTest::mouseRelease(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
-    EXPECT_TRUE(scheme->reviewTimer()->isActive());
-    EXPECT_EQ(scheme->engine()->selectionSpan(), 0);
-    EXPECT_TRUE(scheme->engine()->selectionPending());
+    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
+    EXPECT_TRUE(mainWindow->reviewTimer()->isActive());
+    EXPECT_EQ(mainWindow->engine()->selectionSpan(), 0);
+    EXPECT_TRUE(mainWindow->engine()->selectionPending());
 }
 
 TEST_F(MainWindowTest, SyncControlsSendTheSyncWord) {
     start();
-    scheme->syncLevelBar()->setSliderPosition(1000);
-    scheme->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
-    EXPECT_EQ(scheme->engine()->syncSign(), 0);
-    EXPECT_EQ(scheme->engine()->syncLevel(), -1000);
+    mainWindow->syncLevelBar()->setSliderPosition(1000);
+    mainWindow->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(mainWindow->engine()->syncSign(), 0);
+    EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
     click("syncMinusRadio");
-    EXPECT_EQ(scheme->engine()->syncSign(), 1);
-    EXPECT_EQ(scheme->engine()->syncLevel(), -1000);
+    EXPECT_EQ(mainWindow->engine()->syncSign(), 1);
+    EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
     click("syncPlusRadio");
-    EXPECT_EQ(scheme->engine()->syncSign(), -1);
-    EXPECT_EQ(scheme->engine()->syncLevel(), -1000);
+    EXPECT_EQ(mainWindow->engine()->syncSign(), -1);
+    EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
     click("syncOffRadio");
-    EXPECT_EQ(scheme->engine()->syncSign(), 0);
+    EXPECT_EQ(mainWindow->engine()->syncSign(), 0);
 }
 
 TEST_F(MainWindowTest, ExitButtonEndsTheMessageLoopWithCodeZero) {
@@ -219,16 +228,16 @@ TEST_F(MainWindowTest, ExitButtonEndsTheMessageLoopWithCodeZero) {
 
 TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff) {
     start();
-    QTimer::singleShot(0, [this] { scheme->frame()->close(); });
+    QTimer::singleShot(0, [this] { mainWindow->frame()->close(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(scheme->linksEnabled());
+    EXPECT_FALSE(mainWindow->linksEnabled());
 }
 
 TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst) {
     start();
     click("startButton");
     ASSERT_EQ(library.channelIsActive(7), 1);
-    scheme.reset();
+    mainWindow.reset();
     EXPECT_EQ(library.count("channelStop"), 1u);
     const std::int16_t pair[2] = {1, 2};
     EXPECT_FALSE(library.deliver(pair, sizeof pair));
@@ -238,7 +247,7 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
     start();
     click("startButton");
     click("recordStartRadio");
-    EXPECT_GE(scheme->engine()->channelMode(), 4);
+    EXPECT_GE(mainWindow->engine()->channelMode(), 4);
     EXPECT_FALSE(control("allButton")->isEnabled());
     click("recordStopRadio");
     EXPECT_EQ(library.count("channelStop"), 1u);
@@ -258,7 +267,7 @@ TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("-9985")));
     EXPECT_FALSE(control("startButton")->isEnabled());
-    scheme->engine()->reportRate(); // what the rate timer's next tick does
+    mainWindow->engine()->reportRate(); // what the rate timer's next tick does
     EXPECT_TRUE(control("startButton")->isEnabled());
     EXPECT_EQ(rateLabel(), QStringLiteral("0"));
 }
@@ -267,7 +276,7 @@ TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
     start();
     click("startButton");
     play(std::vector<std::int16_t>(2 * 3, 0));
-    scheme->engine()->reportRate();
+    mainWindow->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("3"));
     EXPECT_FALSE(control("startButton")->isEnabled());
     EXPECT_EQ(library.count("channelStop"), 0u);
@@ -281,6 +290,7 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     auto values = signal(capacity + 1000);
     play(values);
     EXPECT_EQ(library.count("channelStop"), 1u);
+    waitForMessages(1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Буфер заполнен"));
     EXPECT_EQ(messages[0].text, QStringLiteral("Записано 2 х 4 410 000 значений!"));
@@ -288,15 +298,16 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     EXPECT_TRUE(control("allButton")->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("recordStartRadio")->isChecked());
     // The last held pair is the 4,410,000th captured, not a later one.
-    EXPECT_EQ(scheme->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
-    EXPECT_EQ(scheme->engine()->heldRight(capacity - 1), values[2 * (capacity - 1) + 1]);
+    EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+    EXPECT_EQ(mainWindow->engine()->heldRight(capacity - 1), values[2 * (capacity - 1) + 1]);
 
     // A restart with the switch still on "Пуск" stops again at once, with the box again.
     click("startButton");
     play(signal(10, 9));
     EXPECT_EQ(library.count("channelStop"), 2u);
+    waitForMessages(2);
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(scheme->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+    EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
 }
 
 TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {
@@ -304,19 +315,20 @@ TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {
     recordPairs(10000);
     click("stopButton");
     click("allButton");
-    pump(150);
-    EXPECT_EQ(scheme->engine()->reviewStart(), 0);
-    EXPECT_EQ(rateLabel(), QString::number(scheme->engine()->reviewLength()));
-    const std::int32_t length = scheme->engine()->reviewLength();
+    waitForReview();
+    EXPECT_EQ(mainWindow->engine()->reviewStart(), 0);
+    EXPECT_EQ(rateLabel(), QString::number(mainWindow->engine()->reviewLength()));
+    const std::int32_t length = mainWindow->engine()->reviewLength();
 
     click("forwardButton");
     click("fastForwardButton");
-    EXPECT_EQ(scheme->engine()->reviewStart(), 0); // nothing yet: the timer waits
-    pump(150);
+    EXPECT_EQ(mainWindow->engine()->reviewStart(), 0); // nothing yet: the timer waits
+    EXPECT_TRUE(mainWindow->reviewTimer()->isActive());
+    waitForReview();
     // One review with step 100 after "Всё": a selection of span 0 moved by 100 columns.
     const auto moved = static_cast<std::int32_t>(std::nearbyint(100.0L * length / 518.0L));
-    EXPECT_EQ(scheme->engine()->reviewStart(), moved);
-    EXPECT_EQ(scheme->engine()->reviewLength(), 430);
+    EXPECT_EQ(mainWindow->engine()->reviewStart(), moved);
+    EXPECT_EQ(mainWindow->engine()->reviewLength(), 430);
 }
 
 TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight) {
@@ -325,12 +337,12 @@ TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight) {
     click("stopButton");
     auto reviewAfterDrag = [this](int from, int to) {
         click("allButton");
-        pump(150);
-        QTest::mousePress(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(from, 40));
-        QTest::mouseMove(scheme->scopeScreen(), QPoint(to, 40));
-        QTest::mouseRelease(scheme->scopeScreen(), Qt::LeftButton, {}, QPoint(to, 40));
-        pump(150);
-        return std::pair(scheme->engine()->reviewStart(), scheme->engine()->reviewLength());
+        waitForReview();
+        QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(from, 40));
+        QTest::mouseMove(mainWindow->scopeScreen(), QPoint(to, 40));
+        QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(to, 40));
+        waitForReview();
+        return std::pair(mainWindow->engine()->reviewStart(), mainWindow->engine()->reviewLength());
     };
     const auto leftToRight = reviewAfterDrag(100, 300);
     const auto rightToLeft = reviewAfterDrag(300, 100);
