@@ -25,7 +25,7 @@ void copyBlocks(benchmark::State& state, std::size_t backlogPairs) {
     scope::CaptureRing ring(RingPairs);
     const auto refill = [&] {
         ring.readPairs(drained.data(), RingPairs);
-        ring.audioBlock(drained.data(), backlogPairs * scope::CaptureRing::PairBytes, false);
+        ring.audioBlock(drained.data(), backlogPairs * scope::CaptureRing::PairBytes, {});
     };
     refill();
     for (auto _ : state) {
@@ -34,7 +34,7 @@ void copyBlocks(benchmark::State& state, std::size_t backlogPairs) {
             refill();
             state.ResumeTiming();
         }
-        ring.audioBlock(block.data(), block.size(), false);
+        ring.audioBlock(block.data(), block.size(), {});
     }
     if (ring.takeLostPairs() != 0)
         state.SkipWithError("pairs were lost");

@@ -25,18 +25,14 @@ constexpr int DrainIntervalMs = 5;
 } // namespace
 
 struct CaptureRecorder::Private {
-    Private(SoundLibrary& lib, int dev, QObject* owner)
+    Private(SoundLibrary& lib, QObject* owner)
         : library(lib)
-        , device(dev)
         , ring(RingPairs)
         , drainTimer(owner) {}
 
     SoundLibrary& library;
-    int device;
     CaptureRing ring;
     QTimer drainTimer;
-    // The kept channel handle: 0 before the first start, kept after a stop.
-    std::uint32_t handle = 0;
     bool running = false;
     // Counts the starts, so that a drain notices a restart made from inside a delivery.
     std::uint64_t captureNumber = 0;
@@ -47,9 +43,9 @@ struct CaptureRecorder::Private {
     std::unique_ptr<ByteStream> retiredBlock;
 };
 
-CaptureRecorder::CaptureRecorder(SoundLibrary& library, int device, QObject* parent)
+CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     : QObject(parent)
-    , d(std::make_unique<Private>(library, device, this)) {
+    , d(std::make_unique<Private>(library, this)) {
     d->drainTimer.setInterval(DrainIntervalMs);
     connect(&d->drainTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
 }
@@ -59,11 +55,10 @@ CaptureRecorder::~CaptureRecorder() {
 }
 
 void CaptureRecorder::recordInit() {
-    if (d->library.recordInit(d->device))
+    if (d->library.open())
         return;
-    d->library.recordFree();
-    if (d->library.errorGetCode() != 0)
-        errorOutput(d->library.errorGetCode());
+    if (d->library.lastErrorCode() != 0)
+        errorOutput(d->library.lastErrorCode());
 }
 
 void CaptureRecorder::start(const DataValue& rate) {
@@ -76,19 +71,18 @@ void CaptureRecorder::start(const DataValue& rate) {
     d->block = std::make_unique<ByteStream>();
     d->ring.reset();
     ++d->captureNumber;
-    d->handle = d->library.recordStart(rate.toInt(), 2, 0, &d->ring);
-    if (d->handle != 0) {
+    if (d->library.start(rate.toInt(), d->ring)) {
         d->running = true;
         d->drainTimer.start();
+    } else if (d->library.lastErrorCode() != 0) {
+        errorOutput(d->library.lastErrorCode());
     }
-    if (d->library.errorGetCode() != 0)
-        errorOutput(d->library.errorGetCode());
 }
 
 void CaptureRecorder::stop() {
-    if (d->library.channelIsActive(d->handle) != 1)
+    if (!d->library.isCapturing())
         return;
-    d->library.channelStop(d->handle);
+    d->library.stop();
     d->running = false;
     d->drainTimer.stop();
     if (d->draining)

@@ -9,9 +9,11 @@ CaptureRing::CaptureRing(std::size_t capacityPairs)
     : m_capacityPairs(capacityPairs)
     , m_ring(capacityPairs * PairBytes) {}
 
-void CaptureRing::audioBlock(const void* bytes, std::size_t size, bool overflowed) {
-    if (overflowed)
+void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) {
+    if (info.overflowed)
         m_flaggedBlocks.fetch_add(1, std::memory_order_relaxed);
+    if (info.lostPairs > 0)
+        m_droppedPairs.fetch_add(info.lostPairs, std::memory_order_relaxed);
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     std::size_t used = 0;
     if (m_splitSize > 0) {
@@ -31,6 +33,11 @@ void CaptureRing::audioBlock(const void* bytes, std::size_t size, bool overflowe
     std::memcpy(m_splitPair.data(), data + used, m_splitSize);
 }
 
+void CaptureRing::streamEnded(int code) {
+    m_endCode.store(code, std::memory_order_relaxed);
+    m_ended.store(true, std::memory_order_release);
+}
+
 void CaptureRing::pushPairs(const std::uint8_t* pairs, std::size_t count) {
     if (count == 0)
         return;
@@ -47,6 +54,8 @@ void CaptureRing::reset() {
     m_ring.reset();
     m_droppedPairs.store(0, std::memory_order_relaxed);
     m_flaggedBlocks.store(0, std::memory_order_relaxed);
+    m_endCode.store(0, std::memory_order_relaxed);
+    m_ended.store(false, std::memory_order_relaxed);
     m_splitSize = 0;
 }
 

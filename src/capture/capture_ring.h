@@ -18,7 +18,7 @@ namespace scope {
 // the next block, so a reader never sees half a pair and pairs stay aligned even across blocks of
 // odd sizes. When the ring is full, whole pairs are dropped and counted, so that a gap keeps the
 // pairs after it aligned and is never silent.
-class CaptureRing : public RecordSink {
+class CaptureRing : public CaptureSink {
 public:
     // The bytes one pair takes: a 16-bit left sample, then a 16-bit right sample.
     static constexpr std::size_t PairBytes = 4;
@@ -27,8 +27,15 @@ public:
     explicit CaptureRing(std::size_t capacityPairs);
 
     // Copies a block into the ring. Call from the audio thread only (one producer at a time);
-    // it never allocates, locks or blocks.
-    void audioBlock(const void* bytes, std::size_t size, bool overflowed) override;
+    // it never allocates, locks or blocks. Pairs the library reports lost before the block, and
+    // its overflow flag, count as lost pairs.
+    void audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) override;
+    // Notes that the stream ended by itself, with the library's code. Any thread.
+    void streamEnded(int code) override;
+
+    // Whether the stream ended by itself since the last reset, and with which code. Any thread.
+    bool hasEnded() const { return m_ended.load(std::memory_order_acquire); }
+    int endCode() const { return m_endCode.load(std::memory_order_relaxed); }
 
     // Empties the ring and clears the counts and the split pair. Call from the GUI thread only,
     // and only while no producer can call audioBlock (before a capture starts).
@@ -53,6 +60,8 @@ private:
     boost::lockfree::spsc_queue<std::uint8_t> m_ring;
     std::atomic<std::int64_t> m_droppedPairs{0};
     std::atomic<std::int64_t> m_flaggedBlocks{0};
+    std::atomic<int> m_endCode{0};
+    std::atomic<bool> m_ended{false};
     // The start of a pair that the last block split; touched by the producer only.
     std::array<std::uint8_t, PairBytes> m_splitPair{};
     std::size_t m_splitSize = 0;

@@ -10,7 +10,6 @@
 
 #include <charconv>
 
-#include "capture/sound_input.h"
 #include "panel/integer_edit.h"
 #include "panel/recording_switch.h"
 #include "panel/track_bar.h"
@@ -80,7 +79,7 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
 
 ControlPanel::ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent)
     : QWidget(parent)
-    , captureRecorder(library, 0)
+    , captureRecorder(library)
     , m_library(library)
     , m_owner(owner) {
     setObjectName(QStringLiteral("controlPanel"));
@@ -205,12 +204,9 @@ void ControlPanel::startUp() {
     m_lengthEdit->setText(QString::number(lengthDefault));
     applyLength(lengthDefault);
 
-    void* window = m_owner ? reinterpret_cast<void*>(m_owner->winId()) : nullptr;
-    startSoundLibrary(m_library, m_rateEdit->value().toInt(), window);
-
     captureRecorder.recordInit();
 
-    for (const std::string& name : listInputNames(m_library))
+    for (const std::string& name : m_library.inputs())
         m_inputCombo->addItem(QString::fromStdString(name));
     // Adding the first entry selects it; the list starts with no entry selected, so that a
     // start uses the default input until the user picks one.
@@ -236,7 +232,7 @@ std::int32_t ControlPanel::gainPosition() const {
 }
 
 void ControlPanel::startSequence() {
-    switchInputOn(m_library, m_inputCombo->currentIndex());
+    m_library.selectInput(m_inputCombo->currentIndex());
     captureRecorder.start(m_rateEdit->value());
     // The controls go to the running state even after a failed start; the report 0 of the next
     // rate tick brings them back.

@@ -35,13 +35,12 @@ class TrackBar;
 class ControlPanel : public QWidget {
     Q_OBJECT
 public:
-    // `owner` (the main window) owns the message boxes and gives the window handle with which
-    // the sound library is started.
+    // `owner` (the main window) owns the message boxes.
     ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
     // Input 0: the start-up sequence, once: the default sweep length 44100 (shown and sent on
-    // output 1), the sound library started, recording prepared, the input list filled, and the
+    // output 1), the sound library opened, the input list filled, and the
     // first channel mode sent.
     void startUp();
     // Input 1: processedRateLabel shows the value in decimal.

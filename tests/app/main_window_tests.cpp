@@ -17,8 +17,8 @@
 
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
-#include "capture/fake_sound_library.h"
 #include "engine/signal_engine.h"
+#include "fake_sound_library.h"
 #include "help/help_window.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
     EXPECT_EQ(engine->screenWidth(), 518);
     EXPECT_DOUBLE_EQ(engine->xScale(), 518.0 / 44100.0);
     EXPECT_DOUBLE_EQ(engine->yScale(), 243.0 / 65536.0);
-    EXPECT_EQ(library.count("init"), 1u);
+    EXPECT_EQ(library.count("open"), 1u);
 }
 
 TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, LinksAreInertUntilStartUp) {
 TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
     start();
     click("startButton");
-    ASSERT_EQ(library.count("recordStart"), 1u);
+    ASSERT_EQ(library.count("start"), 1u);
     // Sweep 444: every pair gets a column of its own on a 518-pixel screen. A right value of 0
     // lands on row round(32767 * 243 / 65536) = 121.
     QLineEdit* length = control<QLineEdit>("lengthEdit");
@@ -227,9 +227,9 @@ TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff) {
 TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst) {
     start();
     click("startButton");
-    ASSERT_EQ(library.channelIsActive(7), 1);
+    ASSERT_TRUE(library.isCapturing());
     scheme.reset();
-    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_EQ(library.count("stop"), 1u);
     const std::int16_t pair[2] = {1, 2};
     EXPECT_FALSE(library.deliver(pair, sizeof pair));
 }
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
     EXPECT_GE(scheme->engine()->channelMode(), 4);
     EXPECT_FALSE(control("allButton")->isEnabled());
     click("recordStopRadio");
-    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_EQ(library.count("stop"), 1u);
     EXPECT_TRUE(control("startButton")->isEnabled());
     EXPECT_FALSE(control("recordStartRadio")->isEnabled());
     for (const char* name :
@@ -251,8 +251,7 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
 
 TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState) {
     start();
-    library.startHandle = 0;
-    library.errorAfter = "recordStart";
+    library.startResult = false;
     library.errorCode = -9985;
     click("startButton");
     ASSERT_EQ(messages.size(), 1u);
@@ -270,7 +269,7 @@ TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
     scheme->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("3"));
     EXPECT_FALSE(control("startButton")->isEnabled());
-    EXPECT_EQ(library.count("channelStop"), 0u);
+    EXPECT_EQ(library.count("stop"), 0u);
 }
 
 TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
@@ -280,7 +279,7 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     const std::size_t capacity = scope::SignalEngine::HeldCapacity;
     auto values = signal(capacity + 1000);
     play(values);
-    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_EQ(library.count("stop"), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Буфер заполнен"));
     EXPECT_EQ(messages[0].text, QStringLiteral("Записано 2 х 4 410 000 значений!"));
@@ -294,7 +293,7 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     // A restart with the switch still on "Пуск" stops again at once, with the box again.
     click("startButton");
     play(signal(10, 9));
-    EXPECT_EQ(library.count("channelStop"), 2u);
+    EXPECT_EQ(library.count("stop"), 2u);
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(scheme->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
 }

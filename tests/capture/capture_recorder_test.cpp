@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/capture_recorder.h"
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 
 namespace scope {
 namespace {
@@ -64,54 +64,30 @@ protected:
     std::function<void(ByteStream&)> onBlock;
 };
 
-struct RecordInitCase {
+struct OpenCase {
     const char* name;
     bool succeeds;
     int code;
-    std::vector<Call> expectedCalls;
     std::vector<std::int32_t> expectedErrors;
 };
 
 TEST_F(CaptureRecorderTest, RecordInitReportsOnlyAFailureWithACode) {
-    const std::vector<RecordInitCase> cases = {
-        {"success", true, -9985, {{"recordInit", {0}}}, {}},
-        {"failure with a code",
-         false,
-         -9985,
-         {{"recordInit", {0}}, {"recordFree", {}}, {"errorGetCode", {}}, {"errorGetCode", {}}},
-         {-9985}},
-        {"failure with code -1",
-         false,
-         -1,
-         {{"recordInit", {0}}, {"recordFree", {}}, {"errorGetCode", {}}, {"errorGetCode", {}}},
-         {-1}},
-        {"failure without a code",
-         false,
-         0,
-         {{"recordInit", {0}}, {"recordFree", {}}, {"errorGetCode", {}}},
-         {}},
+    const std::vector<OpenCase> cases = {
+        {"success", true, -9985, {}},
+        {"failure with a code", false, -9985, {-9985}},
+        {"failure with code -1", false, -1, {-1}},
+        {"failure without a code", false, 0, {}},
     };
-    for (const RecordInitCase& c : cases) {
+    for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake.calls.clear();
         errors.clear();
-        fake.recordInitResult = c.succeeds;
+        fake.openResult = c.succeeds;
         fake.errorCode = c.code;
-        // After a success the code would be a leftover that must not be reported; after a
-        // failure the library still holds the failure's code once recordFree has run.
-        fake.errorAfter = c.succeeds ? "recordInit" : "recordFree";
         recorder->recordInit();
-        EXPECT_EQ(fake.calls, c.expectedCalls);
+        EXPECT_EQ(fake.calls, (std::vector<Call>{{"open", {}}}));
         EXPECT_EQ(errors, c.expectedErrors);
     }
-}
-
-TEST(CaptureRecorderDevice, RecordInitUsesTheGivenDevice) {
-    FakeSoundLibrary fake;
-    CaptureRecorder recorder(fake, 3);
-    recorder.recordInit();
-    ASSERT_FALSE(fake.calls.empty());
-    EXPECT_EQ(fake.calls.front(), (Call{"recordInit", {3}}));
 }
 
 struct StartCase {
@@ -120,7 +96,7 @@ struct StartCase {
     std::int64_t expectedRate;
 };
 
-TEST_F(CaptureRecorderTest, StartPassesTheRateReadAsAnIntegerAndTwoChannels) {
+TEST_F(CaptureRecorderTest, StartPassesTheRateReadAsAnInteger) {
     const std::vector<StartCase> cases = {
         {"text 48000", DataValue("48000"), 48000},
         {"text 96000", DataValue("96000"), 96000},
@@ -134,9 +110,7 @@ TEST_F(CaptureRecorderTest, StartPassesTheRateReadAsAnIntegerAndTwoChannels) {
         SCOPED_TRACE(c.name);
         fake.calls.clear();
         recorder->start(c.rate);
-        ASSERT_GE(fake.calls.size(), 2u);
-        EXPECT_EQ(fake.calls[0], (Call{"recordStart", {c.expectedRate, 2, 0}}));
-        EXPECT_EQ(fake.calls[1].name, "errorGetCode");
+        EXPECT_EQ(fake.calls, (std::vector<Call>{{"start", {c.expectedRate}}}));
         EXPECT_TRUE(errors.empty());
         recorder->stop();
     }
@@ -144,53 +118,51 @@ TEST_F(CaptureRecorderTest, StartPassesTheRateReadAsAnIntegerAndTwoChannels) {
 
 struct StartErrorCase {
     const char* name;
-    std::uint32_t handle;
+    bool succeeds;
     int code;
     std::vector<std::int32_t> expectedErrors;
-    bool running;
 };
 
-TEST_F(CaptureRecorderTest, StartReportsTheLibrarysErrorCode) {
+TEST_F(CaptureRecorderTest, AFailedStartReportsTheLibrarysErrorCode) {
     const std::vector<StartErrorCase> cases = {
-        {"failed start", 0, -9997, {-9997}, false},
-        {"running with a code", 7, 3, {3}, true},
-        {"running without a code", 7, 0, {}, true},
-        {"failed start without a code", 0, 0, {}, false},
+        {"failed start", false, -9997, {-9997}},
+        {"running", true, -9997, {}},
+        {"failed start without a code", false, 0, {}},
     };
     for (const StartErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
-        fake.startHandle = c.handle;
-        fake.errorAfter = "recordStart";
+        fake.startResult = c.succeeds;
         fake.errorCode = c.code;
         recorder->start(DataValue("48000"));
         EXPECT_EQ(errors, c.expectedErrors);
-        EXPECT_EQ(recorder->isRunning(), c.running);
+        EXPECT_EQ(recorder->isRunning(), c.succeeds);
         recorder->stop();
         EXPECT_FALSE(recorder->isRunning());
     }
 }
 
-TEST_F(CaptureRecorderTest, StopAsksFirstAndStopsOnlyAnActiveChannel) {
+TEST_F(CaptureRecorderTest, StopAsksFirstAndStopsOnlyARunningCapture) {
     recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {0}}}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing"}));
 
     startRunning();
     recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}, {"channelStop", {7}}}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "stop"}));
     EXPECT_FALSE(recorder->isRunning());
 
-    // The handle is kept after the stop, and a stopped channel is not stopped again.
+    // A stopped capture is not stopped again.
     fake.calls.clear();
     recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing"}));
 }
 
-TEST_F(CaptureRecorderTest, AChannelThatEndedByItselfIsNotStopped) {
+TEST_F(CaptureRecorderTest, ACaptureThatEndedByItselfIsNotStopped) {
     startRunning();
-    fake.active = false;
+    ASSERT_TRUE(fake.endStream(-1));
+    fake.calls.clear();
     recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing"}));
 }
 
 struct SplitCase {
@@ -276,7 +248,7 @@ TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
     recorder->deliverPending();
     ASSERT_EQ(blockSizes.size(), 1u);
     EXPECT_EQ(afterStop, std::vector<std::uint8_t>(stream.begin(), stream.begin() + blockSizes[0]));
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelStop"}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "stop"}));
     EXPECT_FALSE(recorder->isRunning());
 
     onBlock = nullptr;
@@ -329,8 +301,8 @@ TEST_F(CaptureRecorderTest, PairsLeftAtAStopAreDiscardedAndAStartBeginsAfresh) {
 TEST_F(CaptureRecorderTest, TheLibrarysOverflowFlagIsReportedBeforeTheBlock) {
     startRunning();
     const std::vector<std::uint8_t> stream = countingBytes(8);
-    ASSERT_TRUE(fake.deliver(stream.data(), 4, true));
-    ASSERT_TRUE(fake.deliver(stream.data() + 4, 4, true));
+    ASSERT_TRUE(fake.deliver(stream.data(), 4, {.overflowed = true}));
+    ASSERT_TRUE(fake.deliver(stream.data() + 4, 4, {.overflowed = true}));
     recorder->deliverPending();
     EXPECT_EQ(lost, (std::vector<std::int64_t>{2}));
     EXPECT_EQ(events, (std::vector<std::string>{"lost", "block"}));
@@ -377,7 +349,7 @@ TEST_F(CaptureRecorderTest, AStopOnALossReportDeliversNothingMore) {
         recorder->stop();
     });
     const std::vector<std::uint8_t> stream = countingBytes(16);
-    ASSERT_TRUE(fake.deliver(stream.data(), stream.size(), true));
+    ASSERT_TRUE(fake.deliver(stream.data(), stream.size(), {.overflowed = true}));
     recorder->deliverPending();
     EXPECT_EQ(lost, (std::vector<std::int64_t>{1}));
     EXPECT_TRUE(blockSizes.empty());
@@ -387,21 +359,20 @@ TEST_F(CaptureRecorderTest, AStopOnALossReportDeliversNothingMore) {
 TEST_F(CaptureRecorderTest, TheDestructorStopsARunningCapture) {
     startRunning();
     recorder.reset();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}, {"channelStop", {7}}}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "stop"}));
     const std::uint8_t pair[4] = {1, 2, 3, 4};
     EXPECT_FALSE(fake.deliver(pair, sizeof pair));
 }
 
 TEST_F(CaptureRecorderTest, TheDestructorOfAnIdleRecorderStopsNothing) {
     recorder.reset();
-    EXPECT_EQ(fake.count("channelStop"), 0u);
+    EXPECT_EQ(fake.count("stop"), 0u);
 }
 
 TEST_F(CaptureRecorderTest, ASecondStartStopsTheFirstChannel) {
     startRunning();
     recorder->start(DataValue("48000"));
-    EXPECT_EQ(fake.callNames(),
-              (std::vector<std::string>{"channelIsActive", "channelStop", "recordStart", "errorGetCode"}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "stop", "start"}));
     EXPECT_TRUE(recorder->isRunning());
 }
 

@@ -15,6 +15,9 @@ std::vector<std::uint8_t> pairsFrom(std::uint8_t first, std::size_t pairs) {
     return bytes;
 }
 
+// The block information of a block that came with the library's overflow flag.
+const BlockInfo overflowed{.overflowed = true};
+
 std::vector<std::uint8_t> readAll(CaptureRing& ring) {
     std::vector<std::uint8_t> bytes(ring.availablePairs() * 4);
     const std::size_t pairs = ring.readPairs(bytes.data(), ring.availablePairs());
@@ -25,7 +28,7 @@ std::vector<std::uint8_t> readAll(CaptureRing& ring) {
 TEST(CaptureRing, DropsWholePairsWhenFullAndCountsThem) {
     CaptureRing ring(4);
     const std::vector<std::uint8_t> six = pairsFrom(10, 6);
-    ring.audioBlock(six.data(), six.size(), false);
+    ring.audioBlock(six.data(), six.size(), {});
     EXPECT_EQ(ring.availablePairs(), 4u);
     EXPECT_EQ(ring.takeLostPairs(), 2);
     EXPECT_EQ(ring.takeLostPairs(), 0);
@@ -37,11 +40,11 @@ TEST(CaptureRing, ASplitPairThatFindsTheRingFullIsDroppedWhole) {
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 4);
     // Two pairs and half of the third fill the ring; the third pair, completed by the next
     // block, finds no room and is lost whole; the fourth finds room after a read.
-    ring.audioBlock(bytes.data(), 10, false);
-    ring.audioBlock(bytes.data() + 10, 2, false);
+    ring.audioBlock(bytes.data(), 10, {});
+    ring.audioBlock(bytes.data() + 10, 2, {});
     EXPECT_EQ(ring.takeLostPairs(), 1);
     EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
-    ring.audioBlock(bytes.data() + 12, 4, false);
+    ring.audioBlock(bytes.data() + 12, 4, {});
     EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(bytes.begin() + 12, bytes.end()));
     EXPECT_EQ(ring.takeLostPairs(), 0);
 }
@@ -49,9 +52,9 @@ TEST(CaptureRing, ASplitPairThatFindsTheRingFullIsDroppedWhole) {
 TEST(CaptureRing, EachFlaggedBlockCountsAsALostPair) {
     CaptureRing ring(8);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 1);
-    ring.audioBlock(bytes.data(), 4, true);
-    ring.audioBlock(bytes.data(), 0, true);
-    ring.audioBlock(bytes.data(), 4, false);
+    ring.audioBlock(bytes.data(), 4, overflowed);
+    ring.audioBlock(bytes.data(), 0, overflowed);
+    ring.audioBlock(bytes.data(), 4, {});
     EXPECT_EQ(ring.takeLostPairs(), 2);
     EXPECT_EQ(ring.availablePairs(), 2u);
 }
@@ -59,18 +62,18 @@ TEST(CaptureRing, EachFlaggedBlockCountsAsALostPair) {
 TEST(CaptureRing, ResetEmptiesTheRingTheCountsAndTheSplitPair) {
     CaptureRing ring(2);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 4);
-    ring.audioBlock(bytes.data(), 14, true);
+    ring.audioBlock(bytes.data(), 14, overflowed);
     ring.reset();
     EXPECT_EQ(ring.availablePairs(), 0u);
     EXPECT_EQ(ring.takeLostPairs(), 0);
-    ring.audioBlock(bytes.data(), 4, false);
+    ring.audioBlock(bytes.data(), 4, {});
     EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4));
 }
 
 TEST(CaptureRing, ReadsNoMoreThanAsked) {
     CaptureRing ring(8);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 5);
-    ring.audioBlock(bytes.data(), bytes.size(), false);
+    ring.audioBlock(bytes.data(), bytes.size(), {});
     std::vector<std::uint8_t> out(8);
     EXPECT_EQ(ring.readPairs(out.data(), 2), 2u);
     EXPECT_EQ(out, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture/capture_recorder.h"
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 
 namespace scope {
 namespace {

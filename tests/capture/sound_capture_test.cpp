@@ -15,7 +15,6 @@
 
 #include "capture/capture_recorder.h"
 #include "capture/portaudio_sound_library.h"
-#include "capture/sound_input.h"
 
 namespace scope {
 namespace {
@@ -58,7 +57,6 @@ TEST_P(SoundCaptureTest, APlayedSignalIsCapturedBitExactWithoutGaps) {
         << "the pulse test fixture is not running";
 
     PortAudioSoundLibrary library;
-    startSoundLibrary(library, rate, nullptr);
     CaptureRecorder recorder(library);
     std::vector<std::int32_t> errors;
     std::int64_t lost = 0;
@@ -72,10 +70,10 @@ TEST_P(SoundCaptureTest, APlayedSignalIsCapturedBitExactWithoutGaps) {
     recorder.recordInit();
     ASSERT_TRUE(errors.empty()) << errors.front();
 
-    const std::vector<std::string> names = listInputNames(library);
+    const std::vector<std::string> names = library.inputs();
     const auto pulse = std::find(names.begin(), names.end(), "pulse");
     ASSERT_NE(pulse, names.end()) << "PortAudio lists no input named pulse";
-    switchInputOn(library, static_cast<int>(pulse - names.begin()));
+    library.selectInput(static_cast<int>(pulse - names.begin()));
 
     const std::vector<std::uint8_t> signal =
         pseudoRandomSignal(static_cast<std::size_t>(rate) * 2, 4711 + rate);

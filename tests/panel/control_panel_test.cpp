@@ -22,15 +22,6 @@ namespace {
 
 using Call = FakeSoundLibrary::Call;
 
-// The library calls without the error-code queries, which only read back state.
-std::vector<Call> callsWithoutErrorQueries(const FakeSoundLibrary& fake) {
-    std::vector<Call> calls;
-    for (const Call& call : fake.calls)
-        if (call.name != "errorGetCode" && call.name != "errorText")
-            calls.push_back(call);
-    return calls;
-}
-
 std::vector<double> valuesOf(const std::vector<PanelEvent>& events, const std::string& output) {
     std::vector<double> values;
     for (const PanelEvent& event : events)
@@ -38,8 +29,6 @@ std::vector<double> valuesOf(const std::vector<PanelEvent>& events, const std::s
             values.push_back(event.value);
     return values;
 }
-
-constexpr std::int64_t inputOn = 131072;
 
 const char* const reviewControls[] = {"fastBackButton", "backButton",        "allButton",
                                       "forwardButton",  "fastForwardButton", "saveButton"};
@@ -158,11 +147,8 @@ TEST_F(PanelTest, RateTimerTicksOnOutputTwo) {
 
 TEST_F(PanelTest, StartUpCallsTheLibraryInOrder) {
     panel->startUp();
-    const std::vector<Call> expected = {
-        {"init", {1, 44100, 0}},     {"recordInit", {0}},         {"recordGetInputName", {0}},
-        {"recordGetInputName", {1}}, {"recordGetInputName", {2}}, {"recordGetInputName", {3}},
-    };
-    EXPECT_EQ(callsWithoutErrorQueries(fake), expected);
+    const std::vector<Call> expected = {{"open", {}}, {"inputs", {}}};
+    EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", 44100}, {"channel", 2}}));
     EXPECT_EQ(child<IntegerEdit>("lengthEdit")->text(), QStringLiteral("44100"));
     EXPECT_TRUE(messages.empty());
@@ -178,28 +164,19 @@ TEST_F(PanelTest, StartUpFillsTheInputListWithoutSelecting) {
     EXPECT_EQ(inputCombo->currentIndex(), -1);
 }
 
-TEST_F(PanelTest, StartUpUsesTheRateTextAndTheOwnersWindow) {
-    child<IntegerEdit>("rateEdit")->setText(QStringLiteral("$5622"));
-    panel->startUp();
-    ASSERT_FALSE(fake.calls.empty());
-    EXPECT_EQ(fake.calls.front(), (Call{"init", {1, 22050, 0}}));
-    EXPECT_NE(owner.internalWinId(), 0u);
-}
-
 struct InitFailure {
     int code;
     std::string words;
     const char16_t* text;
 };
 
-TEST_F(PanelTest, FailedRecordInitIsFreedAndShownAndStartUpGoesOn) {
+TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
     const InitFailure failures[] = {
         {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", nullptr}};
     for (const InitFailure& failure : failures) {
         FakeSoundLibrary library;
         library.inputNames = {"Вход"};
-        library.recordInitResult = false;
-        library.errorAfter = "recordFree";
+        library.openResult = false;
         library.errorCode = failure.code;
         library.errorWords = failure.words;
         ControlPanel failing(library, &owner);
@@ -211,10 +188,8 @@ TEST_F(PanelTest, FailedRecordInitIsFreedAndShownAndStartUpGoesOn) {
         failing.channelModeOutput.connect([&modes](double mode) { modes.push_back(mode); });
         failing.startUp();
 
-        const std::vector<Call> calls = callsWithoutErrorQueries(library);
-        ASSERT_GE(calls.size(), 3u);
-        EXPECT_EQ(calls[1], (Call{"recordInit", {0}}));
-        EXPECT_EQ(calls[2], (Call{"recordFree", {}}));
+        const std::vector<Call> calls = library.calls;
+        EXPECT_EQ(calls, (std::vector<Call>{{"open", {}}, {"inputs", {}}}));
         if (failure.text) {
             ASSERT_EQ(shown.size(), 1u) << failure.code;
             EXPECT_TRUE(shown[0].title.isEmpty());
@@ -244,9 +219,9 @@ TEST_P(PanelStartTest, SwitchesTheInputOnAndStartsAtTheRate) {
     child<IntegerEdit>("rateEdit")->setText(QString::fromUtf16(testCase.rate));
     child<QComboBox>("inputCombo")->setCurrentIndex(testCase.selected);
     click("startButton");
-    const std::vector<Call> expected = {{"recordSetInput", {testCase.inputSent, inputOn}},
-                                        {"recordStart", {testCase.rateSent, 2, 0}}};
-    EXPECT_EQ(callsWithoutErrorQueries(fake), expected);
+    const std::vector<Call> expected = {{"selectInput", {testCase.inputSent}},
+                                        {"start", {testCase.rateSent}}};
+    EXPECT_EQ(fake.calls, expected);
     EXPECT_FALSE(enabled("startButton"));
     EXPECT_TRUE(enabled("recordStartRadio"));
     EXPECT_TRUE(enabled("stopButton"));
@@ -265,7 +240,7 @@ TEST_F(PanelTest, StopWhileIdleOnlyAsksWhetherCaptureRuns) {
     startUpAndForget();
     click("stopButton");
     panel->stopRequest();
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelIsActive"}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "isCapturing"}));
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
     EXPECT_TRUE(events.empty());
@@ -280,7 +255,7 @@ TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
             panel->stopRequest();
         else
             click("stopButton");
-        const std::vector<Call> expected = {{"channelIsActive", {7}}, {"channelStop", {7}}};
+        const std::vector<Call> expected = {{"isCapturing", {}}, {"stop", {}}};
         EXPECT_EQ(fake.calls, expected) << byRequest;
         EXPECT_TRUE(enabled("startButton"));
         EXPECT_FALSE(enabled("recordStartRadio"));
@@ -294,8 +269,7 @@ TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
 
 TEST_F(PanelTest, FailedStartShowsTheCodeAndKeepsRunningStateUntilAStopRequest) {
     startUpAndForget();
-    fake.startHandle = 0;
-    fake.errorAfter = "recordStart";
+    fake.startResult = false;
     fake.errorCode = -9996;
     fake.errorWords = "Invalid device";
     click("startButton");
@@ -311,7 +285,7 @@ TEST_F(PanelTest, FailedStartShowsTheCodeAndKeepsRunningStateUntilAStopRequest) 
     panel->stopRequest();
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
-    EXPECT_EQ(fake.count("channelStop"), 0u);
+    EXPECT_EQ(fake.count("stop"), 0u);
 }
 
 TEST_F(PanelTest, BlocksGoOutWholePairsOnly) {
@@ -467,7 +441,7 @@ TEST_F(RecordingSwitchTest, FollowsTheStateTable) {
     click("recordStopRadio");
     panel->stopRequest();
     expectState({true, false, false, true}, "after Стоп while recording");
-    EXPECT_EQ(fake.count("channelStop"), 1u);
+    EXPECT_EQ(fake.count("stop"), 1u);
     EXPECT_EQ(valuesOf(events, "channel"), (std::vector<double>{6, 2}));
 }
 
@@ -578,9 +552,9 @@ TEST_F(PanelTest, LostPairsWhileRecordingStopCaptureAndTellTheUser) {
     click("recordStartRadio");
     fake.calls.clear();
     const std::uint8_t bytes[8] = {};
-    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, true));
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, {.overflowed = true}));
     panel->captureRecorder.deliverPending();
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelStop"}));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "stop"}));
     EXPECT_FALSE(panel->captureRecorder.isRunning());
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
@@ -597,7 +571,7 @@ TEST_F(PanelTest, LostPairsWhileOnlyDisplayingChangeNothing) {
     click("startButton");
     fake.calls.clear();
     const std::uint8_t bytes[8] = {};
-    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, true));
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, {.overflowed = true}));
     panel->captureRecorder.deliverPending();
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(panel->captureRecorder.isRunning());

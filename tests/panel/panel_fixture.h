@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/fake_sound_library.h"
 #include "core/byte_stream.h"
+#include "fake_sound_library.h"
 #include "panel/control_panel.h"
 
 namespace scope {
