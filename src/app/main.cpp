@@ -3,7 +3,9 @@
 
 #include "app/command_line.h"
 #include "app/main_window.h"
-#include "capture/portaudio_sound_library.h"
+#include "capture/sound_system.h"
+
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QStringList arguments;
@@ -18,10 +20,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    scope::PortAudioSoundLibrary library;
+    // PulseAudio when its server answers, PortAudio otherwise, unless the environment says.
+    const std::unique_ptr<scope::SoundLibrary> library = scope::makeSoundLibrary();
     int exitCode = 0;
     {
-        scope::MainWindow scheme(library, QCoreApplication::applicationDirPath());
+        scope::MainWindow scheme(*library, QCoreApplication::applicationDirPath());
         scheme.startUp();
         exitCode = application.exec();
     }

@@ -81,7 +81,7 @@ void MainWindow::build(SoundLibrary& library, const QString& programFolder) {
             m_engine->showReview(m_reviewStep);
     });
 
-    m_help = std::make_unique<HelpWindow>(window);
+    m_help = std::make_unique<HelpWindow>(window, QString::fromStdString(library.name()));
 
     // The engine's outputs.
     m_engine->onRightPoint.connect([this](double point) { m_tracePoints->rightPoint(point); });
