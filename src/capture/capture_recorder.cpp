@@ -1,7 +1,12 @@
 #include "capture/capture_recorder.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <mutex>
+
+#include "capture/capture_control_thread.h"
 #include "capture/capture_ring.h"
 #include "core/byte_stream.h"
 
@@ -9,7 +14,7 @@ namespace scope {
 
 namespace {
 
-// Ten seconds at the highest rate a sound card offers, rounded up to a power of two so that a
+// Ten seconds at the highest rate a sound card offers, rounded up to a power of two, so that a
 // stalled GUI thread (a message box, a slow drawing) costs no pair for at least that long.
 constexpr std::size_t RingPairs = std::size_t{1} << 21;
 static_assert(RingPairs >= 10 * 192000);
@@ -18,110 +23,228 @@ static_assert(RingPairs >= 10 * 192000);
 // blocks, so that the copy buffer stays small and a stop between blocks takes effect quickly.
 constexpr std::size_t MaxBlockPairs = 16384;
 
-// How often the GUI thread looks into the ring while capture runs, in milliseconds: short enough
-// that the traces follow the sound smoothly, long enough that a drain finds a useful amount.
-constexpr int DrainIntervalMs = 5;
+// At most this many gaps are passed in one drain, so that a stream that loses pairs at every
+// block cannot keep the GUI thread in one drain.
+constexpr int MaxGapsPerDrain = 64;
+
+// How often the GUI thread looks into the ring when the system gives no eventfd to wait on, in
+// milliseconds.
+constexpr int PollIntervalMs = 5;
+
+// Carries the control thread's results to the recorder on the GUI thread, for as long as the
+// recorder exists: a result posted after the recorder has closed the mailbox is dropped. Qt drops
+// a posted call whose receiver is deleted before it runs; the lock covers the moment of posting.
+class ResultMailbox {
+public:
+    explicit ResultMailbox(QObject* receiver)
+        : m_receiver(receiver) {}
+
+    // Any thread.
+    template <typename Call> void post(Call&& call) {
+        std::lock_guard lock(m_mutex);
+        if (m_receiver)
+            QMetaObject::invokeMethod(m_receiver, std::forward<Call>(call), Qt::QueuedConnection);
+    }
+    // GUI thread, before the receiver goes.
+    void close() {
+        std::lock_guard lock(m_mutex);
+        m_receiver = nullptr;
+    }
+
+private:
+    std::mutex m_mutex;
+    QObject* m_receiver;
+};
 
 } // namespace
 
 struct CaptureRecorder::Private {
     Private(SoundLibrary& lib, QObject* owner)
         : library(lib)
-        , ring(RingPairs)
-        , drainTimer(owner) {}
+        , mailbox(std::make_shared<ResultMailbox>(owner))
+        , pollTimer(owner)
+        , stopWatch(owner) {}
 
     SoundLibrary& library;
-    CaptureRing ring;
-    QTimer drainTimer;
+    std::shared_ptr<ResultMailbox> mailbox;
+    // The ring of the current or last capture. A capture that is being stopped keeps its own
+    // reference until the library has stopped, so a ring is reused only when nothing feeds it.
+    std::shared_ptr<CaptureRing> ring;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QTimer pollTimer;
+    QTimer stopWatch;
     bool running = false;
-    // Counts the starts, so that a drain notices a restart made from inside a delivery.
+    // Counts the captures, so that a drain or a late result notices that its capture is over.
     std::uint64_t captureNumber = 0;
+    // Counts the stops posted; only the latest one is watched.
+    std::uint64_t stopNumber = 0;
     // Set while deliverPending runs, so that a nested event loop cannot start a second drain.
     bool draining = false;
     std::unique_ptr<ByteStream> block;
     // A block buffer released while it was being delivered; freed once the delivery returns.
     std::unique_ptr<ByteStream> retiredBlock;
+    // Declared last, so that it is gone (its queue run, or a hung thread left behind) before the
+    // rest of the recorder is.
+    CaptureControlThread control;
 };
 
 CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Private>(library, this)) {
-    d->drainTimer.setInterval(DrainIntervalMs);
-    connect(&d->drainTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
+    d->pollTimer.setInterval(PollIntervalMs);
+    connect(&d->pollTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
+    d->stopWatch.setSingleShot(true);
+    d->stopWatch.setTimerType(Qt::PreciseTimer);
+    d->stopWatch.setInterval(StopTimeoutMs);
+    connect(&d->stopWatch, &QTimer::timeout, this, [this] { stopAbandonedOutput(); });
 }
 
 CaptureRecorder::~CaptureRecorder() {
     stop();
+    d->mailbox->close();
 }
 
-void CaptureRecorder::recordInit() {
-    if (d->library.open())
-        return;
-    if (d->library.lastErrorCode() != 0)
+void CaptureRecorder::open() {
+    if (!d->library.open())
         errorOutput(d->library.lastErrorCode());
 }
 
-void CaptureRecorder::start(const DataValue& rate) {
-    // A second start while a capture runs would leave the first channel feeding the same ring;
-    // it is stopped first so that the ring has one producer only.
+void CaptureRecorder::start(const DataValue& rate, int input) {
+    // A second start while a capture runs would leave the first stream feeding a ring; it is
+    // stopped first.
     if (d->running)
         stop();
     if (d->draining && d->block)
         d->retiredBlock = std::move(d->block);
     d->block = std::make_unique<ByteStream>();
-    d->ring.reset();
-    ++d->captureNumber;
-    if (d->library.start(rate.toInt(), d->ring)) {
-        d->running = true;
-        d->drainTimer.start();
-    } else if (d->library.lastErrorCode() != 0) {
-        errorOutput(d->library.lastErrorCode());
+    const int pairsPerSecond = rate.toInt();
+    if (!d->ring || d->ring.use_count() > 1)
+        d->ring = std::make_shared<CaptureRing>(RingPairs);
+    d->ring->reset(pairsPerSecond);
+    const std::uint64_t capture = ++d->captureNumber;
+    d->running = true;
+    if (d->ring->wakeFd() >= 0) {
+        d->notifier = std::make_unique<QSocketNotifier>(d->ring->wakeFd(), QSocketNotifier::Read);
+        connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] {
+            d->ring->acknowledgeWake();
+            deliverPending();
+        });
+    } else {
+        d->pollTimer.start();
     }
+    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, recorder = this,
+                     pairsPerSecond, input, capture] {
+        library.selectInput(input);
+        const bool started = library.start(pairsPerSecond, *ring);
+        const int code = started ? 0 : library.lastErrorCode();
+        mailbox->post(
+            [recorder, capture, started, code] { recorder->startFinished(capture, started, code); });
+    });
+}
+
+void CaptureRecorder::startFinished(std::uint64_t capture, bool started, int code) {
+    if (started || capture != d->captureNumber || !d->running)
+        return;
+    releaseCapture();
+    startFailedOutput(code);
 }
 
 void CaptureRecorder::stop() {
-    if (!d->library.isCapturing())
+    if (!d->running)
         return;
-    d->library.stop();
+    releaseCapture();
+    postStop();
+}
+
+void CaptureRecorder::releaseCapture() {
     d->running = false;
-    d->drainTimer.stop();
+    ++d->captureNumber;
+    d->notifier.reset();
+    d->pollTimer.stop();
     if (d->draining)
         d->retiredBlock = std::move(d->block);
     else
         d->block.reset();
 }
 
+void CaptureRecorder::postStop() {
+    // The task holds the ring until the library has stopped, so that no later capture reuses a
+    // ring that a stream may still be writing to.
+    const std::uint64_t stopNumber = ++d->stopNumber;
+    d->control.post(
+        [&library = d->library, ring = d->ring, mailbox = d->mailbox, recorder = this, stopNumber] {
+            library.stop();
+            mailbox->post([recorder, stopNumber] { recorder->stopFinished(stopNumber); });
+        });
+    d->stopWatch.start();
+}
+
+void CaptureRecorder::stopFinished(std::uint64_t stopNumber) {
+    if (stopNumber == d->stopNumber)
+        d->stopWatch.stop();
+}
+
 bool CaptureRecorder::isRunning() const {
     return d->running;
+}
+
+bool CaptureRecorder::isLibraryIdle() const {
+    return d->control.isIdle();
 }
 
 void CaptureRecorder::deliverPending() {
     if (d->draining || !d->running || !d->block)
         return;
     d->draining = true;
-    const std::int64_t lost = d->ring.takeLostPairs();
-    if (lost > 0)
-        lostPairsOutput(lost);
+    // A local reference: a start made from inside a delivery may replace the recorder's ring.
+    const std::shared_ptr<CaptureRing> ring = d->ring;
+    const std::uint64_t capture = d->captureNumber;
+    const auto current = [this, capture] { return d->running && d->captureNumber == capture; };
+    // The end is read before the pairs are counted: every block that came before it is counted.
+    const bool ended = ring->hasEnded();
     // Only what is in the ring now goes out, so that a slow receiver cannot keep this loop busy
     // forever while the audio thread keeps filling the ring.
-    const std::uint64_t capture = d->captureNumber;
-    std::size_t pending = d->ring.availablePairs();
-    while (pending > 0 && d->running && d->captureNumber == capture) {
+    std::size_t budget = ring->availablePairs();
+    for (int gaps = 0; current() && gaps < MaxGapsPerDrain; ++gaps) {
+        deliverUntilGap(*ring, capture, budget);
+        const std::int64_t lost = current() ? ring->takeGap() : 0;
+        if (lost == 0)
+            break;
+        lostPairsOutput(lost);
+    }
+    if (ended && current())
+        finishEndedStream();
+    d->draining = false;
+    d->retiredBlock.reset();
+    // What a nested drain left behind, or what came during this one, gets a wake of its own.
+    if (current() && (ring->availablePairs() > 0 || ring->hasEnded()))
+        ring->wakeAgain();
+}
+
+void CaptureRecorder::deliverUntilGap(CaptureRing& ring, std::uint64_t capture, std::size_t& budget) {
+    while (budget > 0 && d->running && d->captureNumber == capture) {
+        const std::size_t wanted = std::min({ring.pairsBeforeGap(), budget, MaxBlockPairs});
+        if (wanted == 0)
+            return;
         // The ring is read straight into the block buffer: one copy from the audio thread's
         // bytes to what the engine reads.
         ByteStream& block = *d->block;
         block.clear();
-        block.resize(std::min(pending, MaxBlockPairs) * CaptureRing::PairBytes);
-        const std::size_t pairs = d->ring.readPairs(block.data(), block.size() / CaptureRing::PairBytes);
+        block.resize(wanted * CaptureRing::PairBytes);
+        const std::size_t pairs = ring.readPairs(block.data(), wanted);
         block.resize(pairs * CaptureRing::PairBytes);
-        if (pairs == 0)
-            break;
-        pending -= pairs;
+        budget -= pairs;
         block.setPosition(0);
         blockOutput(DataValue(block));
     }
-    d->draining = false;
-    d->retiredBlock.reset();
+}
+
+void CaptureRecorder::finishEndedStream() {
+    const int code = d->ring->endCode();
+    releaseCapture();
+    // The library is still told to stop, so that it releases the stream.
+    postStop();
+    streamEndedOutput(code);
 }
 
 } // namespace scope

@@ -75,6 +75,26 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
     return label;
 }
 
+// What a kind of sound error means, in plain words for the user; empty when no more is known
+// than the library's own text.
+QString plainExplanation(SoundErrorKind kind) {
+    switch (kind) {
+    case SoundErrorKind::ServerNotRunning:
+        return QStringLiteral("Звуковой сервер не отвечает: PulseAudio или PipeWire не запущен.");
+    case SoundErrorKind::DeviceBusy:
+        return QStringLiteral("Вход звука занят другой программой.");
+    case SoundErrorKind::RateNotSupported:
+        return QStringLiteral("Вход звука не работает с заданной частотой дискретизации.");
+    case SoundErrorKind::NoInput:
+        return QStringLiteral("Не найден ни один вход звука.");
+    case SoundErrorKind::StreamLost:
+        return QStringLiteral("Звуковой сервер закрыл поток или вход отключён.");
+    case SoundErrorKind::Other:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 ControlPanel::ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent)
@@ -160,6 +180,9 @@ void ControlPanel::buildControls() {
 void ControlPanel::joinControls() {
     captureRecorder.blockOutput.connect([this](const DataValue& block) { blockOutput(block); });
     captureRecorder.errorOutput.connect([this](std::int32_t code) { showError(code); });
+    captureRecorder.startFailedOutput.connect([this](std::int32_t code) { onStartFailed(code); });
+    captureRecorder.streamEndedOutput.connect([this](std::int32_t code) { onStreamEnded(code); });
+    captureRecorder.stopAbandonedOutput.connect([this] { onStopAbandoned(); });
     captureRecorder.lostPairsOutput.connect([this](std::int64_t count) { onLostPairs(count); });
 
     connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
@@ -204,7 +227,9 @@ void ControlPanel::startUp() {
     m_lengthEdit->setText(QString::number(lengthDefault));
     applyLength(lengthDefault);
 
-    captureRecorder.recordInit();
+    // A library that cannot open (no server, no input) is reported at once; the window still
+    // opens, with an empty input list.
+    captureRecorder.open();
 
     for (const std::string& name : m_library.inputs())
         m_inputCombo->addItem(QString::fromStdString(name));
@@ -232,11 +257,12 @@ std::int32_t ControlPanel::gainPosition() const {
 }
 
 void ControlPanel::startSequence() {
-    m_library.selectInput(m_inputCombo->currentIndex());
-    captureRecorder.start(m_rateEdit->value());
-    // The controls go to the running state even after a failed start; the report 0 of the next
-    // rate tick brings them back.
+    captureRecorder.start(m_rateEdit->value(), m_inputCombo->currentIndex());
+    // The controls go to the running state at once; a start that fails comes back as an event
+    // from the capture component and returns them to the stopped state.
     showCaptureState(true);
+    // The rate timer starts over with the capture, so that the first count covers a whole second.
+    m_rateTimer->start();
 }
 
 void ControlPanel::stopSequence() {
@@ -287,12 +313,54 @@ void ControlPanel::showGain(std::int32_t position) {
     m_gainLabel->setText(gainText(position));
 }
 
-void ControlPanel::showError(std::int32_t code) {
+QString ControlPanel::errorDetails(std::int32_t code) const {
     QString text = QString::number(code);
+    const QString explanation = plainExplanation(m_library.errorKind(code));
+    if (!explanation.isEmpty())
+        text += u'\n' + explanation;
     const std::string words = m_library.errorText(code);
     if (!words.empty())
         text += u'\n' + QString::fromStdString(words);
-    showMessage(QString(), text);
+    return text;
+}
+
+void ControlPanel::showError(std::int32_t code) {
+    showMessage(QString(), errorDetails(code));
+}
+
+void ControlPanel::onStartFailed(std::int32_t code) {
+    showCaptureState(false);
+    showError(code);
+}
+
+void ControlPanel::onStreamEnded(std::int32_t code) {
+    // The capture component has already stopped; the controls follow, as after "Стоп". What was
+    // recorded stays in the engine, to be reviewed and saved.
+    showCaptureState(false);
+    const QString input =
+        m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
+    QString reason = plainExplanation(m_library.errorKind(code));
+    if (reason.isEmpty())
+        reason = plainExplanation(SoundErrorKind::StreamLost);
+    showMessage(QStringLiteral("Звук прервался"),
+                QStringLiteral("Вход «%1» больше не даёт звука. %2\nЗахват остановлен; записанный сигнал "
+                               "сохранён.\n\nКод ошибки: %3")
+                    .arg(input, reason, errorLine(code)));
+}
+
+void ControlPanel::onStopAbandoned() {
+    showMessage(QStringLiteral("Звуковой сервер не отвечает"),
+                QStringLiteral("Звуковой сервер не остановил захват за %1 с. Программа больше не ждёт его; "
+                               "новый пуск начнётся, когда сервер снова ответит.")
+                    .arg(CaptureRecorder::StopTimeoutMs / 1000));
+}
+
+QString ControlPanel::errorLine(std::int32_t code) const {
+    QString line = QString::number(code);
+    const std::string words = m_library.errorText(code);
+    if (!words.empty())
+        line += u' ' + QString::fromStdString(words);
+    return line;
 }
 
 void ControlPanel::onLostPairs(std::int64_t count) {

@@ -56,7 +56,17 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void click(const char* name) { control(name)->click(); }
+    // Clicks, then waits until what the click asked of the sound library (a start or a stop, on
+    // the capture component's control thread) is done and its answer has arrived.
+    void click(const char* name) {
+        control(name)->click();
+        settle();
+    }
+    void settle() {
+        const auto& recorder = scheme->controlPanel()->captureRecorder;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.isLibraryIdle(); }, 5000));
+        QCoreApplication::processEvents();
+    }
     // Lets the capture component drain what the fake delivered, and timers run.
     void pump(int milliseconds = 30) { QTest::qWait(milliseconds); }
     QString rateLabel() const { return control<QLabel>("processedRateLabel")->text(); }
@@ -71,6 +81,7 @@ protected:
             pump(10);
         }
         pump();
+        settle();
     }
     static std::vector<std::int16_t> signal(std::size_t pairs, unsigned seed = 7) {
         std::mt19937 random(seed);
@@ -249,17 +260,30 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
         EXPECT_TRUE(control(name)->isEnabled()) << name;
 }
 
-TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState) {
+TEST_F(MainWindowTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     start();
     library.startResult = false;
     library.errorCode = -9985;
     click("startButton");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("-9985")));
-    EXPECT_FALSE(control("startButton")->isEnabled());
-    scheme->engine()->reportRate(); // what the rate timer's next tick does
     EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_FALSE(control("recordStartRadio")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ARateReportOfZeroLeavesARunningCaptureRunning) {
+    start();
+    click("startButton");
+    // What the rate timer's tick does while the input has delivered nothing yet.
+    scheme->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("0"));
+    EXPECT_FALSE(control("startButton")->isEnabled());
+    EXPECT_TRUE(scheme->controlPanel()->captureRecorder.isRunning());
+    EXPECT_EQ(library.count("stop"), 0u);
+    // The input's first block comes late, and is shown all the same.
+    play(std::vector<std::int16_t>(2 * 3, 0));
+    scheme->engine()->reportRate();
+    EXPECT_EQ(rateLabel(), QStringLiteral("3"));
 }
 
 TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {

@@ -172,7 +172,7 @@ struct InitFailure {
 
 TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
     const InitFailure failures[] = {
-        {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", nullptr}};
+        {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", u"0"}};
     for (const InitFailure& failure : failures) {
         FakeSoundLibrary library;
         library.inputNames = {"Вход"};
@@ -190,13 +190,11 @@ TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
 
         const std::vector<Call> calls = library.calls;
         EXPECT_EQ(calls, (std::vector<Call>{{"open", {}}, {"inputs", {}}}));
-        if (failure.text) {
-            ASSERT_EQ(shown.size(), 1u) << failure.code;
-            EXPECT_TRUE(shown[0].title.isEmpty());
-            EXPECT_EQ(shown[0].text, QString::fromUtf16(failure.text));
-        } else {
-            EXPECT_TRUE(shown.empty());
-        }
+        // Every failure is shown, with no code as well: the window opens, and the user knows why
+        // nothing can be captured.
+        ASSERT_EQ(shown.size(), 1u) << failure.code;
+        EXPECT_TRUE(shown[0].title.isEmpty());
+        EXPECT_EQ(shown[0].text, QString::fromUtf16(failure.text));
         EXPECT_EQ(failing.findChild<QComboBox*>(QStringLiteral("inputCombo"))->count(), 1);
         EXPECT_EQ(modes, std::vector<double>{2});
     }
@@ -218,7 +216,7 @@ TEST_P(PanelStartTest, SwitchesTheInputOnAndStartsAtTheRate) {
     startUpAndForget();
     child<IntegerEdit>("rateEdit")->setText(QString::fromUtf16(testCase.rate));
     child<QComboBox>("inputCombo")->setCurrentIndex(testCase.selected);
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     const std::vector<Call> expected = {{"selectInput", {testCase.inputSent}},
                                         {"start", {testCase.rateSent}}};
     EXPECT_EQ(fake.calls, expected);
@@ -236,30 +234,34 @@ INSTANTIATE_TEST_SUITE_P(Rates, PanelStartTest,
                                            StartCase{u"96000", 0, 96000, 0},
                                            StartCase{u"0x7D00", 2, 32000, 2}, StartCase{u"", 1, 0, 1}));
 
-TEST_F(PanelTest, StopWhileIdleOnlyAsksWhetherCaptureRuns) {
+TEST_F(PanelTest, StopWhileIdleLeavesTheLibraryAlone) {
     startUpAndForget();
     click("stopButton");
     panel->stopRequest();
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "isCapturing"}));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
     EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
     for (const bool byRequest : {false, true}) {
         startUpAndForget();
-        click("startButton");
+        ASSERT_NO_FATAL_FAILURE(startCapture());
         fake.calls.clear();
         if (byRequest)
             panel->stopRequest();
         else
             click("stopButton");
-        const std::vector<Call> expected = {{"isCapturing", {}}, {"stop", {}}};
-        EXPECT_EQ(fake.calls, expected) << byRequest;
         EXPECT_TRUE(enabled("startButton"));
         EXPECT_FALSE(enabled("recordStartRadio"));
         EXPECT_FALSE(panel->captureRecorder.isRunning());
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(fake.calls, (std::vector<Call>{{"stop", {}}})) << byRequest;
+        const std::uint8_t pair[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(fake.deliver(pair, sizeof pair));
         // The indicator keeps its last number.
         panel->showRate(44056);
         panel->stopRequest();
@@ -267,30 +269,92 @@ TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
     }
 }
 
-TEST_F(PanelTest, FailedStartShowsTheCodeAndKeepsRunningStateUntilAStopRequest) {
+TEST_F(PanelTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     startUpAndForget();
     fake.startResult = false;
     fake.errorCode = -9996;
     fake.errorWords = "Invalid device";
     click("startButton");
+    // The controls answer the click at once; the library's answer follows.
+    EXPECT_FALSE(enabled("startButton"));
+    ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].title.isEmpty());
     EXPECT_EQ(messages[0].text, QStringLiteral("-9996\nInvalid device"));
-    EXPECT_FALSE(enabled("startButton"));
-    EXPECT_TRUE(enabled("recordStartRadio"));
-
-    // The next rate report is 0, which the main window answers with a stop request.
-    panel->showRate(0);
-    EXPECT_FALSE(enabled("startButton"));
-    panel->stopRequest();
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
+    EXPECT_FALSE(panel->captureRecorder.isRunning());
     EXPECT_EQ(fake.count("stop"), 0u);
+}
+
+TEST_F(PanelTest, AStartWhoseFirstBlockComesLateKeepsRunningPastTheRateTicks) {
+    startUpAndForget();
+    ASSERT_NO_FATAL_FAILURE(startCapture());
+    auto* rateTimer = panel->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    // The timer starts over with the capture, so its first tick is a whole second away.
+    EXPECT_GE(rateTimer->remainingTime(), 900);
+    QSignalSpy ticks(rateTimer, &QTimer::timeout);
+    // Two ticks with nothing delivered: the rate shown is 0, and capture goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
+    panel->showRate(0);
+    EXPECT_FALSE(enabled("startButton"));
+    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    const std::uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !valuesOf(events, "block").empty(); }, 5000));
+    EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PanelTest, AnInputThatGoesAwayStopsCaptureAndSaysWhichAndWhy) {
+    struct EndCase {
+        const char* name;
+        int selected;
+        SoundErrorKind kind;
+        const char16_t* input;
+        const char16_t* reason;
+    };
+    const EndCase cases[] = {
+        {"default input, server gone", -1, SoundErrorKind::ServerNotRunning, u"«по умолчанию»",
+         u"PulseAudio или PipeWire не запущен"},
+        {"chosen input removed", 1, SoundErrorKind::Other, u"«Линейный вход»", u"вход отключён"},
+    };
+    startUpAndForget();
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        child<QComboBox>("inputCombo")->setCurrentIndex(c.selected);
+        ASSERT_NO_FATAL_FAILURE(startCapture());
+        click("recordStartRadio");
+        fake.kind = c.kind;
+        fake.errorWords = "Connection terminated";
+        const std::uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+        ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
+        ASSERT_TRUE(fake.endStream(-6));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
+        // What arrived before the end went out first.
+        EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+        ASSERT_EQ(messages.size(), 1u);
+        const QString& text = messages[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.input))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("-6 Connection terminated"))) << text.toStdString();
+        // Stopped as by "Стоп": the recording is kept and can be reviewed; a new start works.
+        EXPECT_TRUE(enabled("startButton"));
+        EXPECT_FALSE(enabled("recordStartRadio"));
+        EXPECT_TRUE(enabled("allButton"));
+        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        ASSERT_NO_FATAL_FAILURE(startCapture());
+        EXPECT_TRUE(panel->captureRecorder.isRunning());
+        click("stopButton");
+        ASSERT_NO_FATAL_FAILURE(settle());
+        events.clear();
+    }
 }
 
 TEST_F(PanelTest, BlocksGoOutWholePairsOnly) {
     startUpAndForget();
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     const std::uint8_t bytes[10] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
     ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
     panel->captureRecorder.deliverPending();
@@ -441,6 +505,7 @@ TEST_F(RecordingSwitchTest, FollowsTheStateTable) {
     click("recordStopRadio");
     panel->stopRequest();
     expectState({true, false, false, true}, "after Стоп while recording");
+    ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(fake.count("stop"), 1u);
     EXPECT_EQ(valuesOf(events, "channel"), (std::vector<double>{6, 2}));
 }
@@ -548,31 +613,36 @@ TEST_F(PanelTest, GainArrowKeysMoveWithoutNewLabel) {
 
 TEST_F(PanelTest, LostPairsWhileRecordingStopCaptureAndTellTheUser) {
     startUpAndForget();
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     click("recordStartRadio");
     fake.calls.clear();
-    const std::uint8_t bytes[8] = {};
-    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, {.overflowed = true}));
+    const std::uint8_t before[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+    const std::uint8_t after[8] = {};
+    ASSERT_TRUE(fake.deliver(before, sizeof before));
+    ASSERT_TRUE(fake.deliver(after, sizeof after, {.lostPairs = 4410}));
     panel->captureRecorder.deliverPending();
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"isCapturing", "stop"}));
     EXPECT_FALSE(panel->captureRecorder.isRunning());
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
     EXPECT_TRUE(enabled("allButton"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Запись остановлена")));
-    // Nothing of the damaged stretch reaches the engine.
-    EXPECT_TRUE(valuesOf(events, "block").empty());
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4410")));
+    // What came before the gap is recorded; nothing after it reaches the engine.
+    EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
 }
 
 TEST_F(PanelTest, LostPairsWhileOnlyDisplayingChangeNothing) {
     startUpAndForget();
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     fake.calls.clear();
     const std::uint8_t bytes[8] = {};
     ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, {.overflowed = true}));
     panel->captureRecorder.deliverPending();
+    ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(panel->captureRecorder.isRunning());
     EXPECT_FALSE(enabled("startButton"));
