@@ -10,6 +10,7 @@
 
 #include <charconv>
 
+#include "capture/sound_error_text.h"
 #include "panel/integer_edit.h"
 #include "panel/recording_switch.h"
 #include "panel/track_bar.h"
@@ -73,26 +74,6 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
     label->setBackgroundRole(QPalette::Window);
     label->setAutoFillBackground(true);
     return label;
-}
-
-// What a kind of sound error means, in plain words for the user; empty when no more is known
-// than the library's own text.
-QString plainExplanation(SoundErrorKind kind) {
-    switch (kind) {
-    case SoundErrorKind::ServerNotRunning:
-        return QStringLiteral("Звуковой сервер не отвечает: PulseAudio или PipeWire не запущен.");
-    case SoundErrorKind::DeviceBusy:
-        return QStringLiteral("Вход звука занят другой программой.");
-    case SoundErrorKind::RateNotSupported:
-        return QStringLiteral("Вход звука не работает с заданной частотой дискретизации.");
-    case SoundErrorKind::NoInput:
-        return QStringLiteral("Не найден ни один вход звука.");
-    case SoundErrorKind::StreamLost:
-        return QStringLiteral("Звуковой сервер закрыл поток или вход отключён.");
-    case SoundErrorKind::Other:
-        break;
-    }
-    return {};
 }
 
 } // namespace
@@ -313,19 +294,8 @@ void ControlPanel::showGain(std::int32_t position) {
     m_gainLabel->setText(gainText(position));
 }
 
-QString ControlPanel::errorDetails(std::int32_t code) const {
-    QString text = QString::number(code);
-    const QString explanation = plainExplanation(m_library.errorKind(code));
-    if (!explanation.isEmpty())
-        text += u'\n' + explanation;
-    const std::string words = m_library.errorText(code);
-    if (!words.empty())
-        text += u'\n' + QString::fromStdString(words);
-    return text;
-}
-
 void ControlPanel::showError(std::int32_t code) {
-    showMessage(QString(), errorDetails(code));
+    showMessage(QString(), describeSoundError(m_library, code, m_rateEdit->value().toInt()));
 }
 
 void ControlPanel::onStartFailed(std::int32_t code) {
@@ -339,9 +309,9 @@ void ControlPanel::onStreamEnded(std::int32_t code) {
     showCaptureState(false);
     const QString input =
         m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
-    QString reason = plainExplanation(m_library.errorKind(code));
+    QString reason = plainSoundError(m_library.errorKind(code), m_rateEdit->value().toInt());
     if (reason.isEmpty())
-        reason = plainExplanation(SoundErrorKind::StreamLost);
+        reason = plainSoundError(SoundErrorKind::StreamLost, 0);
     showMessage(QStringLiteral("Звук прервался"),
                 QStringLiteral("Вход «%1» больше не даёт звука. %2\nЗахват остановлен; записанный сигнал "
                                "сохранён.\n\nКод ошибки: %3")

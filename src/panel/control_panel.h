@@ -99,7 +99,6 @@ private:
     void sendChannelMode();
     void sendSyncMode();
     void showGain(std::int32_t position);
-    QString errorDetails(std::int32_t code) const;
     QString errorLine(std::int32_t code) const;
     void showError(std::int32_t code);
     void onStartFailed(std::int32_t code);

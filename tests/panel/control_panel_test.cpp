@@ -316,8 +316,8 @@ TEST_F(PanelTest, AnInputThatGoesAwayStopsCaptureAndSaysWhichAndWhy) {
     };
     const EndCase cases[] = {
         {"default input, server gone", -1, SoundErrorKind::ServerNotRunning, u"«по умолчанию»",
-         u"PulseAudio или PipeWire не запущен"},
-        {"chosen input removed", 1, SoundErrorKind::Other, u"«Линейный вход»", u"вход отключён"},
+         u"не запущен"},
+        {"chosen input removed", 1, SoundErrorKind::Other, u"«Линейный вход»", u"вход был отключён"},
     };
     startUpAndForget();
     for (const EndCase& c : cases) {
