@@ -12,6 +12,10 @@
 # on its own socket. It is stopped, by its pid file, when the tests that need it are done.
 # ALSA's `pulse` device, which PortAudio lists as an input, reaches it through PULSE_SERVER.
 #
+# The tests share the daemon's two sinks: one test's signal played into a sink would land in
+# another test's capture of its monitor. RESOURCE_LOCK runs them one at a time, even under
+# `ctest -j`.
+#
 # PULSE_SERVER is set through ENVIRONMENT_MODIFICATION, so that a test keeps its own ENVIRONMENT
 # property for one more variable: gtest_discover_tests of CMake 3.25 cannot pass a list of
 # variables in one property. scope_pulse_test_support carries the ThreadSanitizer suppressions
@@ -20,6 +24,7 @@
 set(SCOPE_PULSE_DIR "${CMAKE_BINARY_DIR}/pulse-fixture")
 set(SCOPE_PULSE_TEST_PROPERTIES
     FIXTURES_REQUIRED pulse
+    RESOURCE_LOCK pulse_sinks
     ENVIRONMENT_MODIFICATION "PULSE_SERVER=set:unix:${SCOPE_PULSE_DIR}/native")
 set(_scope_pulse_fixture_source_dir "${CMAKE_CURRENT_LIST_DIR}")
 
