@@ -119,6 +119,23 @@ TEST(PulseSoundLibraryOpen, NoServerIsReportedAsAServerThatDoesNotRun) {
     EXPECT_FALSE(library.isCapturing());
 }
 
+TEST(PortAudioSoundLibraryStart, NoServerBehindAlsasPulseDeviceIsReportedAsAServerThatDoesNotRun) {
+    PortAudioSoundLibrary library;
+    ASSERT_TRUE(library.open()) << library.errorText(library.lastErrorCode());
+    const std::vector<std::string> inputs = library.inputs();
+    const auto pulse = std::find(inputs.begin(), inputs.end(), "pulse");
+    ASSERT_NE(pulse, inputs.end()) << "PortAudio lists no input named pulse";
+    library.selectInput(static_cast<int>(pulse - inputs.begin()));
+    // ALSA's pulse device looks for the server when a stream opens on it.
+    const EnvironmentGuard nowhere("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    CollectingSink sink;
+    EXPECT_FALSE(library.start(44100, sink));
+    EXPECT_EQ(library.errorKind(library.lastErrorCode()), SoundErrorKind::ServerNotRunning)
+        << library.lastErrorCode() << " " << library.errorText(library.lastErrorCode());
+    EXPECT_FALSE(library.isCapturing());
+    EXPECT_EQ(sink.blocks(), 0);
+}
+
 // --- a server that goes away -----------------------------------------------------------------------
 
 // A PulseAudio daemon of this test's own, started and stopped with the fixture's scripts, so that
@@ -148,33 +165,52 @@ private:
     QString m_dir;
 };
 
-TEST(PulseSoundLibraryServerLoss, AKilledServerEndsTheCaptureOnceAndARestartedOneCapturesAgain) {
+// Chooses the input that records the server's default source: the first source for PulseAudio
+// (the private daemon's default is its first sink's monitor), ALSA's pulse device for PortAudio.
+void chooseDefaultSource(Library which, SoundLibrary& library) {
+    const std::vector<std::string> inputs = library.inputs();
+    const auto pulse = std::find(inputs.begin(), inputs.end(), "pulse");
+    library.selectInput(which == Library::Pulse ? 0 : static_cast<int>(pulse - inputs.begin()));
+}
+
+class SoundServerLossTest : public ::testing::TestWithParam<Library> {};
+
+TEST_P(SoundServerLossTest, AKilledServerEndsTheCaptureOnceAndARestartedOneCapturesAgain) {
     PrivateDaemon daemon;
     ASSERT_TRUE(daemon.start());
     const EnvironmentGuard server("PULSE_SERVER", daemon.server());
-    PulseSoundLibrary library;
-    ASSERT_TRUE(library.open()) << library.errorText(library.lastErrorCode());
+    const std::unique_ptr<SoundLibrary> library = makeLibrary(GetParam());
+    ASSERT_TRUE(library->open()) << library->errorText(library->lastErrorCode());
+    chooseDefaultSource(GetParam(), *library);
     CollectingSink first;
-    ASSERT_TRUE(library.start(44100, first));
+    ASSERT_TRUE(library->start(44100, first)) << library->errorText(library->lastErrorCode());
     ASSERT_TRUE(waitUntil([&] { return first.blocks() > 0; }, 2000));
 
     ASSERT_GT(daemon.pid(), 0);
     ASSERT_EQ(::kill(daemon.pid(), SIGKILL), 0);
     ASSERT_TRUE(waitUntil([&] { return first.ends() > 0; }, 5000))
         << "the sink never heard of the lost server";
-    EXPECT_FALSE(library.isCapturing());
-    EXPECT_EQ(library.errorKind(first.endCode()), SoundErrorKind::StreamLost) << first.endCode();
+    EXPECT_FALSE(library->isCapturing());
+    // PortAudio gives no reason (code 0); PulseAudio says the connection is gone.
+    if (GetParam() == Library::Pulse) {
+        EXPECT_EQ(library->errorKind(first.endCode()), SoundErrorKind::StreamLost) << first.endCode();
+    }
 
     ASSERT_TRUE(daemon.start());
-    ASSERT_TRUE(library.open()) << library.errorText(library.lastErrorCode());
+    ASSERT_TRUE(library->open()) << library->errorText(library->lastErrorCode());
+    chooseDefaultSource(GetParam(), *library);
     CollectingSink second;
-    ASSERT_TRUE(library.start(44100, second)) << library.errorText(library.lastErrorCode());
+    ASSERT_TRUE(library->start(44100, second)) << library->errorText(library->lastErrorCode());
     EXPECT_TRUE(waitUntil([&] { return second.blocks() > 0; }, 2000));
-    EXPECT_TRUE(library.isCapturing());
-    library.stop();
+    EXPECT_TRUE(library->isCapturing());
+    library->stop();
     EXPECT_EQ(first.ends(), 1);
     EXPECT_EQ(second.ends(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Libraries, SoundServerLossTest,
+                         ::testing::Values(Library::Pulse, Library::PortAudio),
+                         [](const auto& info) { return std::string(libraryName(info.param)); });
 
 TEST(PulseSoundLibraryServerLoss, AHungServerNeverHangsTheLibrary) {
     PrivateDaemon daemon;
