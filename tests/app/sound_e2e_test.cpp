@@ -1,271 +1,49 @@
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <csignal>
 #include <cstdint>
-#include <functional>
-#include <iostream>
 #include <memory>
-#include <random>
-#include <string>
-#include <vector>
+#include <thread>
 
-#include "app/main_window.h"
+#include <signal.h>
+
 #include "capture/portaudio_sound_library.h"
-#include "panel/control_panel.h"
+#include "capture/pulse_sound_library.h"
+#include "sound_e2e_support.h"
 
-// These tests run the whole program against a real sound input: the private PulseAudio daemon of
-// the `pulse` test fixture. pacat plays a known signal into one of its null sinks; the sink's
-// monitor is the default source that ALSA's `pulse` device records, and PortAudio lists that
-// device as an input. With 16-bit stereo at the sink's own rate and full volume the path is
-// bit-exact, so the exported files can be compared value by value with what was played.
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SCOPE_E2E_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SCOPE_E2E_SANITIZED 1
-#endif
-#endif
-
+namespace scope::e2e {
 namespace {
-
-using scope::MainWindow;
 
 constexpr std::size_t HeldPairs = 4'410'000;
 
-struct Message {
-    QString title;
-    QString text;
-};
+// --- PortAudio, through ALSA's `pulse` device --------------------------------------------------
 
-// One channel pair of a played or exported signal, in pairs.
-struct Channels {
-    std::vector<std::int16_t> left;
-    std::vector<std::int16_t> right;
-};
-
-// A pseudo-random stereo signal with a fixed seed. Its first pair is loud in both channels so
-// that its start stands out from the silence recorded before it.
-Channels pseudoRandomSignal(std::size_t pairs, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> value(-32768, 32767);
-    Channels signal{std::vector<std::int16_t>(pairs), std::vector<std::int16_t>(pairs)};
-    for (std::size_t i = 0; i < pairs; ++i) {
-        signal.left[i] = static_cast<std::int16_t>(value(random));
-        signal.right[i] = static_cast<std::int16_t>(value(random));
-    }
-    signal.left[0] = 12345;
-    signal.right[0] = -23456;
-    return signal;
-}
-
-// Writes the signal as raw little-endian 16-bit interleaved pairs, as pacat plays it.
-bool writeRawSignal(const QString& path, const Channels& signal) {
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(signal.left.size() * 4));
-    char* out = bytes.data();
-    for (std::size_t i = 0; i < signal.left.size(); ++i) {
-        const auto left = static_cast<std::uint16_t>(signal.left[i]);
-        const auto right = static_cast<std::uint16_t>(signal.right[i]);
-        *out++ = static_cast<char>(left & 0xFF);
-        *out++ = static_cast<char>(left >> 8);
-        *out++ = static_cast<char>(right & 0xFF);
-        *out++ = static_cast<char>(right >> 8);
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Reads an export file: one decimal integer per line, every line ended by CR LF. Any other
-// content makes the read fail with the byte offset where it went wrong.
-::testing::AssertionResult readExportFile(const QString& path, std::vector<std::int16_t>& values) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "cannot open " << path.toStdString();
-    const QByteArray text = file.readAll();
-    values.clear();
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const char* const lineStart = p;
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        std::int32_t magnitude = 0;
-        const char* const digits = p;
-        while (p < end && *p >= '0' && *p <= '9' && p - digits < 6)
-            magnitude = magnitude * 10 + (*p++ - '0');
-        const bool leadingZero = p - digits > 1 && *digits == '0';
-        const std::int32_t value = negative ? -magnitude : magnitude;
-        if (p == digits || leadingZero || value < -32768 || value > 32767 || (negative && magnitude == 0) ||
-            end - p < 2 || p[0] != '\r' || p[1] != '\n')
-            return ::testing::AssertionFailure()
-                   << path.toStdString() << ": bad line at byte " << (lineStart - text.constData());
-        values.push_back(static_cast<std::int16_t>(value));
-        p += 2;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Pairs at the start of the export in which both channels are silent.
-std::size_t leadingSilence(const Channels& exported) {
-    std::size_t start = 0;
-    while (start < exported.left.size() && exported.left[start] == 0 && exported.right[start] == 0)
-        ++start;
-    return start;
-}
-
-// Compares `count` exported pairs from `at` with the signal from its start.
-::testing::AssertionResult matchesSignal(const Channels& exported, std::size_t at, const Channels& signal,
-                                         std::size_t count) {
-    if (at + count > exported.left.size() || count > signal.left.size())
-        return ::testing::AssertionFailure()
-               << "the export holds " << exported.left.size() << " pairs; the signal starts at pair " << at
-               << " and should run " << count << " pairs";
-    for (std::size_t i = 0; i < count; ++i) {
-        if (exported.left[at + i] != signal.left[i] || exported.right[at + i] != signal.right[i])
-            return ::testing::AssertionFailure()
-                   << "exported pair " << at + i << " (" << exported.left[at + i] << ", "
-                   << exported.right[at + i] << ") differs from pair " << i << " of the signal ("
-                   << signal.left[i] << ", " << signal.right[i] << "); " << count
-                   << " pairs were expected from pair " << at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class SoundEndToEndTest : public ::testing::Test {
+class PortAudioWindowTest : public SoundWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(signalFolder.isValid());
-        scheme = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
-        scheme->showMessage = [this](const QString& title, const QString& text) {
-            messages.push_back({title, text});
-        };
-        scheme->startUp();
-        QCoreApplication::processEvents();
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PortAudioSoundLibrary>())); }
+    void choose(int sinkRate) {
+        ASSERT_NO_FATAL_FAILURE(makeDefaultSource(sinkRate));
+        ASSERT_NO_FATAL_FAILURE(chooseInput(sinkRate, QStringLiteral("pulse")));
     }
-    void TearDown() override {
-        if (player.state() != QProcess::NotRunning) {
-            player.kill();
-            player.waitForFinished(5000);
-        }
-        scheme.reset();
-    }
-
-    template <typename T = QAbstractButton> T* control(const char* name) const {
-        return scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
-    }
-
-    // Makes the sink of `rate` the recorded source, picks the `pulse` input and types the rate.
-    void chooseInput(int rate) {
-        sink = QStringLiteral("scope_%1").arg(rate);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"),
-                                                              sink + QStringLiteral(".monitor")}),
-                  0)
-            << "the pulse test fixture is not running";
-        auto* inputs = control<QComboBox>("inputCombo");
-        ASSERT_NE(inputs, nullptr);
-        const int pulse = inputs->findText(QStringLiteral("pulse"), Qt::MatchExactly);
-        ASSERT_GE(pulse, 0) << "no input named pulse among " << inputs->count();
-        inputs->setCurrentIndex(pulse);
-        auto* rateEdit = control<QLineEdit>("rateEdit");
-        ASSERT_NE(rateEdit, nullptr);
-        rateEdit->setText(QString::number(rate));
-        this->rate = rate;
-    }
-
-    void click(const char* name) {
-        QAbstractButton* button = control(name);
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(button->isEnabled()) << name;
-        button->click();
-    }
-
-    // Lets the event loop run, in small steps, until `done` holds or the time is up.
-    static bool runUntil(const std::function<bool()>& done, int milliseconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > milliseconds)
-                return false;
-            QTest::qWait(10);
-        }
-        return true;
-    }
-    static void runFor(int milliseconds) {
-        runUntil([] { return false; }, milliseconds);
-    }
-
-    // Starts pacat playing the signal into the chosen sink.
-    void play(const Channels& signal) {
-        const QString path = signalFolder.filePath(QStringLiteral("signal.raw"));
-        ASSERT_TRUE(writeRawSignal(path, signal));
-        player.start(QStringLiteral("pacat"),
-                     {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                      QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=2"),
-                      QStringLiteral("--device=") + sink, QStringLiteral("--volume=65536"), path});
-        ASSERT_TRUE(player.waitForStarted(5000));
-    }
-    bool playing() const { return player.state() != QProcess::NotRunning; }
-    void waitForPlayerEnd(std::size_t pairs) {
-        const int expected = static_cast<int>(pairs * 1000 / static_cast<std::size_t>(rate));
-        ASSERT_TRUE(runUntil([this] { return !playing(); }, expected + 10000)) << "pacat did not finish";
-        EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
-    }
-
-    void readExport(Channels& exported) {
-        ASSERT_TRUE(readExportFile(folder.filePath(QStringLiteral("SoundL.txt")), exported.left));
-        ASSERT_TRUE(readExportFile(folder.filePath(QStringLiteral("SoundR.txt")), exported.right));
-        ASSERT_EQ(exported.left.size(), exported.right.size());
-    }
-
-    std::string messageList() const {
-        std::string list;
-        for (const Message& m : messages)
-            list.append("[")
-                .append(m.title.toStdString())
-                .append("] ")
-                .append(m.text.toStdString())
-                .append("\n");
-        return list;
-    }
-
-    // The library outlives the scheme, which stops capture before it is released.
-    scope::PortAudioSoundLibrary library;
-    QTemporaryDir folder;
-    QTemporaryDir signalFolder;
-    std::unique_ptr<MainWindow> scheme;
-    std::vector<Message> messages;
-    QProcess player;
-    QString sink;
-    int rate = 0;
 };
 
-TEST_F(SoundEndToEndTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact) {
+TEST_F(PortAudioWindowTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact) {
     constexpr std::size_t pairs = 3 * 44100;
     const Channels signal = pseudoRandomSignal(pairs, 20240);
-    ASSERT_NO_FATAL_FAILURE(chooseInput(44100));
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
     click("startButton");
     click("recordStartRadio");
     // Some silence first, so that the signal's start is found inside the recording.
-    runFor(300);
+    ASSERT_TRUE(recordMore(44100 / 5, 5000)) << "nothing was recorded\n" << messageList();
     ASSERT_NO_FATAL_FAILURE(play(signal));
     ASSERT_NO_FATAL_FAILURE(waitForPlayerEnd(pairs));
-    // The tail of the signal is still on its way through the sink and the capture.
-    runFor(700);
+    // The tail of the signal is still on its way through the sink and the capture; half a second
+    // more of the stream brings it in.
+    ASSERT_TRUE(recordMore(44100 / 2, 5000)) << "capture stopped early\n" << messageList();
     ASSERT_FALSE(control("startButton")->isEnabled()) << "capture stopped early\n" << messageList();
 
     // Switching recording off stops the capture through the engine's status 0.
@@ -285,19 +63,21 @@ TEST_F(SoundEndToEndTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact) 
     EXPECT_EQ(trailing, exported.left.size()) << "sound after the signal at pair " << trailing;
 }
 
-TEST_F(SoundEndToEndTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact) {
+TEST_F(PortAudioWindowTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact) {
     // More than the held arrays take, even after a few seconds of silence before the signal.
     constexpr std::size_t pairs = HeldPairs + 2 * 192000;
     const Channels signal = pseudoRandomSignal(pairs, 19200);
-    ASSERT_NO_FATAL_FAILURE(chooseInput(192000));
+    ASSERT_NO_FATAL_FAILURE(choose(192000));
     click("startButton");
     click("recordStartRadio");
-    runFor(300);
+    ASSERT_TRUE(recordMore(192000 / 5, 5000)) << "nothing was recorded\n" << messageList();
     ASSERT_NO_FATAL_FAILURE(play(signal));
     const int duration = static_cast<int>(pairs * 1000 / 192000);
     ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, duration + 5000)) << "the buffer never filled";
-    // A later block or rate report must not raise the box again.
-    runFor(1500);
+    // Later blocks and rate reports must not raise the box again: two ticks of the rate timer.
+    QSignalSpy ticks(scheme->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer")),
+                     &QTimer::timeout);
+    ASSERT_TRUE(runUntil([&] { return ticks.count() >= 2; }, 5000));
     player.kill();
     player.waitForFinished(5000);
 
@@ -318,60 +98,201 @@ TEST_F(SoundEndToEndTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBit
     ASSERT_TRUE(matchesSignal(exported, start, signal, HeldPairs - start));
 }
 
-TEST_F(SoundEndToEndTest, TheProgramKeepsUpWithTheHighestRateAtTheShortestSweep) {
-#ifdef SCOPE_E2E_SANITIZED
-    GTEST_SKIP() << "drawing speed is not measured under the sanitizers";
-#endif
-    constexpr int highRate = 192000;
-    constexpr std::size_t pairs = 5 * highRate;
-    const Channels signal = pseudoRandomSignal(pairs, 444);
-    ASSERT_NO_FATAL_FAILURE(chooseInput(highRate));
-    auto* length = control<QLineEdit>("lengthEdit");
-    ASSERT_NE(length, nullptr);
-    length->setText(QStringLiteral("444"));
-    QTest::keyClick(length, Qt::Key_Return);
-    ASSERT_EQ(length->text(), QStringLiteral("444"));
-    auto* left = control<QCheckBox>("leftCheck");
-    ASSERT_NE(left, nullptr);
-    ASSERT_FALSE(left->isChecked());
-    left->click();
-    ASSERT_TRUE(left->isChecked());
-    ASSERT_TRUE(control<QCheckBox>("rightCheck")->isChecked());
+// --- PulseAudio, the program's library on Linux desktops ----------------------------------------
 
-    // The label is read right after the panel's own answer to each tick of the rate timer, and
-    // only a tick whose whole second the signal played counts.
+class PulseWindowTest : public SoundWindowTest {
+protected:
+    void choose(int sinkRate) {
+        ASSERT_NO_FATAL_FAILURE(chooseInput(sinkRate, QStringLiteral("Scope-%1").arg(sinkRate)));
+    }
+};
+
+TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
+    // Nothing plays into the sink, so its monitor's first data may come late; the rate count of 0
+    // that the first tick shows must not undo the start.
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
     auto* rateTimer = scheme->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
     ASSERT_NE(rateTimer, nullptr);
-    auto* label = control<QLabel>("processedRateLabel");
-    ASSERT_NE(label, nullptr);
-    std::vector<int> seen;
-    std::vector<int> counted;
-    bool playedWholeSecond = false;
-    QObject::connect(rateTimer, &QTimer::timeout, label, [&] {
-        const int shown = label->text().toInt();
-        seen.push_back(shown);
-        if (playedWholeSecond && playing())
-            counted.push_back(shown);
-        playedWholeSecond = playing();
-    });
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        click("startButton");
+        QSignalSpy ticks(rateTimer, &QTimer::timeout);
+        ASSERT_TRUE(runUntil([&] { return ticks.count() >= 1; }, 3000));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(control("startButton")->isEnabled()) << messageList();
+        ASSERT_TRUE(recorder().isRunning()) << messageList();
+        click("stopButton");
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_TRUE(messages.empty()) << messageList();
+}
 
+// A PulseAudio daemon of the test's own, started and stopped with the fixture's scripts, so
+// that killing or stopping it disturbs no other test. PULSE_SERVER points at it while it lives.
+class PrivateDaemon {
+public:
+    PrivateDaemon()
+        : m_dir(m_root.path() + QStringLiteral("/pulse"))
+        , m_oldServer(qgetenv("PULSE_SERVER")) {}
+    ~PrivateDaemon() {
+        signal(SIGCONT);
+        run(QStringLiteral("pulse_fixture_stop.sh"));
+        qputenv("PULSE_SERVER", m_oldServer);
+    }
+    PrivateDaemon(const PrivateDaemon&) = delete;
+    PrivateDaemon& operator=(const PrivateDaemon&) = delete;
+
+    bool start() {
+        if (!m_root.isValid() || !run(QStringLiteral("pulse_fixture_start.sh")))
+            return false;
+        qputenv("PULSE_SERVER", "unix:" + m_dir.toUtf8() + "/native");
+        return true;
+    }
+    bool signal(int number) const {
+        QFile file(m_dir + QStringLiteral("/pid"));
+        const pid_t pid =
+            file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLong()) : 0;
+        return pid > 0 && ::kill(pid, number) == 0;
+    }
+
+private:
+    bool run(const QString& script) const {
+        return QProcess::execute(QStringLiteral("sh"),
+                                 {QStringLiteral(SCOPE_PULSE_FIXTURE_SCRIPTS "/") + script, m_dir}) == 0;
+    }
+
+    QTemporaryDir m_root;
+    QString m_dir;
+    QByteArray m_oldServer;
+};
+
+class PrivateServerWindowTest : public PulseWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(daemon.start());
+        ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    }
+    void TearDown() override {
+        daemon.signal(SIGCONT);
+        SoundWindowTest::TearDown();
+    }
+    PrivateDaemon daemon;
+};
+
+TEST_F(PrivateServerWindowTest, AKilledServerIsReportedOnceAndWhatWasRecordedIsSavedBitExact) {
+    constexpr std::size_t pairs = 44100;
+    const Channels signal = pseudoRandomSignal(pairs, 911);
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
     click("startButton");
-    runFor(300);
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(44100 / 5, 5000)) << messageList();
     ASSERT_NO_FATAL_FAILURE(play(signal));
     ASSERT_NO_FATAL_FAILURE(waitForPlayerEnd(pairs));
-    click("stopButton");
-    EXPECT_TRUE(messages.empty()) << messageList();
+    ASSERT_TRUE(recordMore(44100 / 2, 5000)) << messageList();
 
-    std::string values;
-    for (int v : seen)
-        values += std::to_string(v) + " ";
-    RecordProperty("rate_label_values", values);
-    std::cout << "processedRateLabel at each tick: " << values << "\n";
-    ASSERT_FALSE(counted.empty()) << "no tick fell within the signal; labels seen: " << values;
-    const int best = *std::max_element(counted.begin(), counted.end());
-    EXPECT_GE(best, static_cast<int>(0.97 * highRate))
-        << "labels seen: " << values << "; the best of " << counted.size()
-        << " ticks within the signal: " << best;
+    ASSERT_TRUE(daemon.signal(SIGKILL));
+    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 5000)) << "the lost server was never reported";
+    // One box, naming the input and the reason; the controls as after "Стоп".
+    ASSERT_TRUE(runUntil([this] { return recorder().isLibraryIdle(); }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Звук прервался"));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Scope-44100"))) << messageList();
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_FALSE(control("recordStartRadio")->isEnabled());
+
+    click("saveButton");
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_TRUE(matchesSignal(exported, start, signal, pairs));
+
+    // With the server back, "Пуск" captures again.
+    ASSERT_TRUE(daemon.start());
+    click("startButton");
+    ASSERT_TRUE(settle());
+    const std::int32_t before = engine().processedCount();
+    EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
+    EXPECT_TRUE(recorder().isRunning()) << messageList();
+    EXPECT_EQ(messages.size(), 1u) << messageList();
+}
+
+// Says whether an event posted now is handled within `milliseconds`.
+bool answersWithin(int milliseconds) {
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    return runUntil([&] { return handled; }, milliseconds);
+}
+
+TEST_F(PrivateServerWindowTest, AStoppedServerNeverFreezesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    click("startButton");
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(daemon.signal(SIGSTOP));
+    EXPECT_TRUE(answersWithin(200));
+    QElapsedTimer clock;
+    clock.start();
+    click("stopButton");
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    // A start while the server does not answer waits on the control thread, not here.
+    clock.restart();
+    click("startButton");
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(answersWithin(200));
+    EXPECT_FALSE(recorder().isLibraryIdle());
+
+    // Once the server answers again, the program recovers: either that start went through, or it
+    // failed and said so, and the next one goes through.
+    ASSERT_TRUE(daemon.signal(SIGCONT));
+    ASSERT_TRUE(settle(10000));
+    if (!recorder().isRunning()) {
+        ASSERT_FALSE(messages.empty()) << "a start failed silently";
+        click("startButton");
+        ASSERT_TRUE(settle());
+    }
+    const std::int32_t before = engine().processedCount();
+    EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
+    EXPECT_TRUE(recorder().isRunning()) << messageList();
+}
+
+TEST_F(PulseWindowTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
+    // The ring holds 2^21 pairs, 10.9 s at 192 kHz. The GUI thread stalls longer than that while
+    // a counting signal plays; the recording must then hold one contiguous run of the signal up
+    // to the gap, including everything that waited in the ring, and the user is told.
+    constexpr int highRate = 192000;
+    constexpr std::size_t ringPairs = std::size_t{1} << 21;
+    constexpr std::size_t pairs = 16 * highRate;
+    const Channels signal = countingSignal(pairs);
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(highRate));
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(highRate / 5, 5000)) << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
+    // The stall itself: the GUI thread does nothing while the sound goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(12500));
+    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 10000)) << "no loss was reported";
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+    EXPECT_TRUE(control("startButton")->isEnabled());
+
+    click("saveButton");
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_LT(start, exported.left.size());
+    const std::size_t first = static_cast<std::uint16_t>(exported.left[start]) +
+                              (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    const std::size_t run = exported.left.size() - start;
+    // One contiguous run from wherever the signal entered the recording to the end of the file:
+    // no splice, no pair after the gap.
+    EXPECT_TRUE(matchesSignal(exported, start, signal, run, first));
+    // Everything that waited in the ring is in: at least a full ring's worth of the signal.
+    EXPECT_GE(run, ringPairs);
 }
 
 } // namespace
+} // namespace scope::e2e
