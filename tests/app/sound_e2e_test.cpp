@@ -1,9 +1,12 @@
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -11,6 +14,7 @@
 
 #include <signal.h>
 
+#include "app/main_window_frame.h"
 #include "capture/portaudio_sound_library.h"
 #include "capture/pulse_sound_library.h"
 #include "sound_e2e_support.h"
@@ -255,6 +259,23 @@ TEST_F(PrivateServerWindowTest, AStoppedServerNeverFreezesTheWindow) {
     const std::int32_t before = engine().processedCount();
     EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
     EXPECT_TRUE(recorder().isRunning()) << messageList();
+}
+
+TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    QTemporaryDir nowhere;
+    qputenv("PULSE_SERVER", "unix:" + nowhere.path().toUtf8() + "/no-server");
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>(std::chrono::milliseconds(500))));
+    qputenv("PULSE_SERVER", oldServer);
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    // The code first, so that it can be looked up, then what it means.
+    const QStringList lines = messages[0].text.split(QLatin1Char('\n'));
+    bool isNumber = false;
+    lines.value(0).toInt(&isNumber);
+    EXPECT_TRUE(isNumber) << messageList();
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("не отвечает"))) << messageList();
+    EXPECT_TRUE(scheme->frame()->isVisible());
+    EXPECT_TRUE(control("startButton")->isEnabled());
 }
 
 TEST_F(PulseWindowTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
