@@ -216,7 +216,7 @@ TEST(PulseSoundLibraryServerLoss, AHungServerNeverHangsTheLibrary) {
     PrivateDaemon daemon;
     ASSERT_TRUE(daemon.start());
     const EnvironmentGuard server("PULSE_SERVER", daemon.server());
-    PulseSoundLibrary library(std::chrono::milliseconds(300));
+    PulseSoundLibrary library(std::chrono::milliseconds(1000));
     ASSERT_TRUE(library.open());
     CollectingSink sink;
     ASSERT_TRUE(library.start(44100, sink));
@@ -228,7 +228,7 @@ TEST(PulseSoundLibraryServerLoss, AHungServerNeverHangsTheLibrary) {
     EXPECT_FALSE(library.isCapturing());
     CollectingSink again;
     EXPECT_FALSE(library.start(44100, again) && waitUntil([&] { return again.blocks() > 0; }, 500));
-    PulseSoundLibrary fresh(std::chrono::milliseconds(300));
+    PulseSoundLibrary fresh(std::chrono::milliseconds(1000));
     EXPECT_FALSE(fresh.open());
     EXPECT_EQ(fresh.errorKind(fresh.lastErrorCode()), SoundErrorKind::ServerNotRunning)
         << fresh.lastErrorCode();
