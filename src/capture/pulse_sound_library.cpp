@@ -187,8 +187,8 @@ bool PulseSoundLibrary::Private::readSources() {
 }
 
 bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSink) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
-    if (rate <= 0 || pa_sample_spec_valid(&spec) == 0) {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+    if (rate <= 0 || pa_sample_spec_valid(&format) == 0) {
         lastError = PA_ERR_NOTSUPPORTED;
         return false;
     }
@@ -196,7 +196,7 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
         lastError = PA_ERR_NOENTITY;
         return false;
     }
-    stream = pa_stream_new(context, "Oscilloscope capture", &spec, nullptr);
+    stream = pa_stream_new(context, "Oscilloscope capture", &format, nullptr);
     if (stream == nullptr) {
         lastError = pa_context_errno(context);
         return false;
@@ -215,7 +215,7 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
     attributes.tlength = static_cast<std::uint32_t>(-1);
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(FragmentUsec, &spec));
+    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(FragmentUsec, &format));
     const char* source = selected >= 0 ? sourceNames[static_cast<std::size_t>(selected)].c_str() : nullptr;
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
