@@ -4,10 +4,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "capture/capture_control_thread.h"
 #include "capture/capture_ring.h"
+#include "capture/capture_wakeup.h"
 #include "core/byte_stream.h"
 
 namespace scope {
@@ -31,47 +35,58 @@ constexpr int MaxGapsPerDrain = 64;
 // milliseconds.
 constexpr int PollIntervalMs = 5;
 
-// Carries the control thread's results to the recorder on the GUI thread, for as long as the
-// recorder exists: a result posted after the recorder has closed the mailbox is dropped. Qt drops
-// a posted call whose receiver is deleted before it runs; the lock covers the moment of posting.
-class ResultMailbox {
+} // namespace
+
+// Carries the control thread's results to the GUI thread: the control thread queues a result and
+// writes an eventfd; a QSocketNotifier on the GUI thread takes the results and runs them there.
+// Plain std::mutex and eventfd, with no Qt object crossing threads, so ThreadSanitizer sees every
+// hand-over. Results that arrive after the recorder is gone are dropped with the mailbox.
+class CaptureRecorder::ResultMailbox {
 public:
-    explicit ResultMailbox(QObject* receiver)
-        : m_receiver(receiver) {}
+    using Result = std::function<void(CaptureRecorder&)>;
+
+    int fd() const { return m_wakeup.fd(); }
 
     // Any thread.
-    template <typename Call> void post(Call&& call) {
-        std::lock_guard lock(m_mutex);
-        if (m_receiver)
-            QMetaObject::invokeMethod(m_receiver, std::forward<Call>(call), Qt::QueuedConnection);
+    void post(Result result) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_results.push_back(std::move(result));
+        }
+        m_wakeup.signal();
     }
-    // GUI thread, before the receiver goes.
-    void close() {
+    // GUI thread: the results queued so far, in order.
+    std::deque<Result> take() {
+        m_wakeup.acknowledge();
         std::lock_guard lock(m_mutex);
-        m_receiver = nullptr;
+        return std::exchange(m_results, {});
     }
 
 private:
+    CaptureWakeup m_wakeup;
     std::mutex m_mutex;
-    QObject* m_receiver;
+    std::deque<Result> m_results;
 };
-
-} // namespace
 
 struct CaptureRecorder::Private {
     Private(SoundLibrary& lib, QObject* owner)
         : library(lib)
-        , mailbox(std::make_shared<ResultMailbox>(owner))
+        , mailbox(std::make_shared<ResultMailbox>())
         , pollTimer(owner)
+        , resultPollTimer(owner)
         , stopWatch(owner) {}
 
     SoundLibrary& library;
     std::shared_ptr<ResultMailbox> mailbox;
+    std::unique_ptr<QSocketNotifier> mailboxNotifier;
     // The ring of the current or last capture. A capture that is being stopped keeps its own
     // reference until the library has stopped, so a ring is reused only when nothing feeds it.
     std::shared_ptr<CaptureRing> ring;
     std::unique_ptr<QSocketNotifier> notifier;
+    // Without eventfds (never on Linux) the GUI thread looks into the ring and the mailbox on
+    // these timers instead.
     QTimer pollTimer;
+    QTimer resultPollTimer;
     QTimer stopWatch;
     bool running = false;
     // Counts the captures, so that a drain or a late result notices that its capture is over.
@@ -97,11 +112,23 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     d->stopWatch.setTimerType(Qt::PreciseTimer);
     d->stopWatch.setInterval(StopTimeoutMs);
     connect(&d->stopWatch, &QTimer::timeout, this, [this] { stopAbandonedOutput(); });
+    if (d->mailbox->fd() >= 0) {
+        d->mailboxNotifier = std::make_unique<QSocketNotifier>(d->mailbox->fd(), QSocketNotifier::Read);
+        connect(d->mailboxNotifier.get(), &QSocketNotifier::activated, this, &CaptureRecorder::takeResults);
+    } else {
+        d->resultPollTimer.setInterval(PollIntervalMs);
+        connect(&d->resultPollTimer, &QTimer::timeout, this, &CaptureRecorder::takeResults);
+        d->resultPollTimer.start();
+    }
+}
+
+void CaptureRecorder::takeResults() {
+    for (const ResultMailbox::Result& result : d->mailbox->take())
+        result(*this);
 }
 
 CaptureRecorder::~CaptureRecorder() {
     stop();
-    d->mailbox->close();
 }
 
 void CaptureRecorder::open() {
@@ -132,14 +159,13 @@ void CaptureRecorder::start(const DataValue& rate, int input) {
     } else {
         d->pollTimer.start();
     }
-    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, recorder = this,
-                     pairsPerSecond, input, capture] {
-        library.selectInput(input);
-        const bool started = library.start(pairsPerSecond, *ring);
-        const int code = started ? 0 : library.lastErrorCode();
-        mailbox->post(
-            [recorder, capture, started, code] { recorder->startFinished(capture, started, code); });
-    });
+    d->control.post(
+        [&library = d->library, ring = d->ring, mailbox = d->mailbox, pairsPerSecond, input, capture] {
+            library.selectInput(input);
+            const bool started = library.start(pairsPerSecond, *ring);
+            const int code = started ? 0 : library.lastErrorCode();
+            mailbox->post([=](CaptureRecorder& recorder) { recorder.startFinished(capture, started, code); });
+        });
 }
 
 void CaptureRecorder::startFinished(std::uint64_t capture, bool started, int code) {
@@ -171,11 +197,10 @@ void CaptureRecorder::postStop() {
     // The task holds the ring until the library has stopped, so that no later capture reuses a
     // ring that a stream may still be writing to.
     const std::uint64_t stopNumber = ++d->stopNumber;
-    d->control.post(
-        [&library = d->library, ring = d->ring, mailbox = d->mailbox, recorder = this, stopNumber] {
-            library.stop();
-            mailbox->post([recorder, stopNumber] { recorder->stopFinished(stopNumber); });
-        });
+    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, stopNumber] {
+        library.stop();
+        mailbox->post([=](CaptureRecorder& recorder) { recorder.stopFinished(stopNumber); });
+    });
     d->stopWatch.start();
 }
 

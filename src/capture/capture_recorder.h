@@ -80,6 +80,8 @@ public:
 
 private:
     struct Private;
+    class ResultMailbox;
+    void takeResults();
     void startFinished(std::uint64_t capture, bool started, int code);
     void stopFinished(std::uint64_t stopNumber);
     void releaseCapture();

@@ -16,7 +16,7 @@ CaptureWakeup::~CaptureWakeup() {
 }
 
 void CaptureWakeup::signal() {
-    if (m_fd < 0 || m_signalled.exchange(true, std::memory_order_seq_cst))
+    if (m_fd < 0 || m_signalled.exchange(true, std::memory_order_acq_rel))
         return;
     const std::uint64_t one = 1;
     // A non-blocking write to an eventfd fails only when its counter is near overflow, which a
@@ -29,10 +29,10 @@ void CaptureWakeup::acknowledge() {
         return;
     std::uint64_t count = 0;
     [[maybe_unused]] const auto read = ::read(m_fd, &count, sizeof count);
-    m_signalled.store(false, std::memory_order_seq_cst);
-    // Data the audio thread wrote just before it saw the flag still set must be visible to the
-    // look into the ring that follows: the fence pairs with the exchange in signal().
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // An exchange, not a store: it reads the flag as the audio thread's last signal left it and so
+    // acquires everything that thread wrote before it signalled. A signal after this one sees the
+    // flag clear and writes the eventfd again, so no data is left without a wake.
+    m_signalled.exchange(false, std::memory_order_acq_rel);
 }
 
 } // namespace scope
