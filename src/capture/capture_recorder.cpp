@@ -35,6 +35,11 @@ constexpr int MaxGapsPerDrain = 64;
 // milliseconds.
 constexpr int PollIntervalMs = 5;
 
+// The least time between two drains woken by the audio thread, in milliseconds, so that a library
+// that hands over small blocks does not make the window wake and redraw for each: about 30 drains
+// a second keep the traces smooth and cost a third of the wakeups and drawing overhead of 100.
+constexpr int MinDrainSpacingMs = 33;
+
 } // namespace
 
 // Carries the control thread's results to the GUI thread: the control thread queues a result and
@@ -74,7 +79,8 @@ struct CaptureRecorder::Private {
         , mailbox(std::make_shared<ResultMailbox>())
         , pollTimer(owner)
         , resultPollTimer(owner)
-        , stopWatch(owner) {}
+        , stopWatch(owner)
+        , drainDelay(owner) {}
 
     SoundLibrary& library;
     std::shared_ptr<ResultMailbox> mailbox;
@@ -88,6 +94,8 @@ struct CaptureRecorder::Private {
     QTimer pollTimer;
     QTimer resultPollTimer;
     QTimer stopWatch;
+    // Rests the wakeup for MinDrainSpacingMs after each drain.
+    QTimer drainDelay;
     bool running = false;
     // Counts the captures, so that a drain or a late result notices that its capture is over.
     std::uint64_t captureNumber = 0;
@@ -110,6 +118,11 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     connect(&d->pollTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
     d->stopWatch.setSingleShot(true);
     d->stopWatch.setTimerType(Qt::PreciseTimer);
+    d->drainDelay.setSingleShot(true);
+    connect(&d->drainDelay, &QTimer::timeout, this, [this] {
+        if (d->notifier)
+            d->notifier->setEnabled(true);
+    });
     d->stopWatch.setInterval(StopTimeoutMs);
     connect(&d->stopWatch, &QTimer::timeout, this, [this] { stopAbandonedOutput(); });
     if (d->mailbox->fd() >= 0) {
@@ -119,6 +132,17 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
         d->resultPollTimer.setInterval(PollIntervalMs);
         connect(&d->resultPollTimer, &QTimer::timeout, this, &CaptureRecorder::takeResults);
         d->resultPollTimer.start();
+    }
+}
+
+void CaptureRecorder::onWake() {
+    d->ring->acknowledgeWake();
+    deliverPending();
+    // The notifier rests until MinDrainSpacingMs have passed; the eventfd stays readable if data
+    // comes meanwhile, so the notifier fires at once when it is enabled again.
+    if (d->notifier) {
+        d->notifier->setEnabled(false);
+        d->drainDelay.start(MinDrainSpacingMs);
     }
 }
 
@@ -152,10 +176,7 @@ void CaptureRecorder::start(const DataValue& rate, int input) {
     d->running = true;
     if (d->ring->wakeFd() >= 0) {
         d->notifier = std::make_unique<QSocketNotifier>(d->ring->wakeFd(), QSocketNotifier::Read);
-        connect(d->notifier.get(), &QSocketNotifier::activated, this, [this] {
-            d->ring->acknowledgeWake();
-            deliverPending();
-        });
+        connect(d->notifier.get(), &QSocketNotifier::activated, this, &CaptureRecorder::onWake);
     } else {
         d->pollTimer.start();
     }
@@ -187,6 +208,7 @@ void CaptureRecorder::releaseCapture() {
     ++d->captureNumber;
     d->notifier.reset();
     d->pollTimer.stop();
+    d->drainDelay.stop();
     if (d->draining)
         d->retiredBlock = std::move(d->block);
     else

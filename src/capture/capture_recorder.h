@@ -82,6 +82,7 @@ private:
     struct Private;
     class ResultMailbox;
     void takeResults();
+    void onWake();
     void startFinished(std::uint64_t capture, bool started, int code);
     void stopFinished(std::uint64_t stopNumber);
     void releaseCapture();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/capture_recorder.h"
@@ -303,6 +304,31 @@ TEST_F(CaptureRecorderTest, WaitingDataWakesTheGuiThreadWithoutACall) {
     EXPECT_TRUE(waitUntil([&] { return received.size() == 32; }));
     ASSERT_TRUE(fake.deliver(stream.data() + 32, 32));
     EXPECT_TRUE(waitUntil([&] { return received == stream; }));
+}
+
+TEST_F(CaptureRecorderTest, SmallBlocksInQuickSuccessionAreGatheredIntoFewDrains) {
+    // A library that hands over a block every millisecond must not wake the GUI thread, and make
+    // the window redraw, a thousand times a second.
+    startRunning();
+    const std::vector<std::uint8_t> stream = countingBytes(4 * 48 * 1000);
+    std::atomic<bool> producing{true};
+    std::thread producer([&] {
+        for (std::size_t offset = 0; offset < stream.size(); offset += 4 * 48) {
+            fake.deliver(stream.data() + offset, 4 * 48);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        producing = false;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const bool complete = waitUntil([&] { return !producing && received.size() == stream.size(); }, 20000);
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    producer.join();
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(received, stream);
+    // About 30 drains a second; each drain gives out what waits in one block here.
+    EXPECT_LE(static_cast<double>(blockSizes.size()), 40.0 * seconds + 2.0)
+        << blockSizes.size() << " blocks in " << seconds << " s";
 }
 
 TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
