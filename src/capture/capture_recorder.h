@@ -17,11 +17,12 @@ class CaptureRing;
 // captured pair, in arrival order, in blocks of whole pairs, as a stream value on blockOutput.
 //
 // Three threads meet here. The library's audio thread only copies each block into a ring and
-// wakes the GUI thread (an eventfd watched by a QSocketNotifier), which drains the ring. The
-// library's start and stop, which can wait on a sound server, run on a control thread of the
-// recorder's own, so the GUI thread never waits on the server: start() and stop() return at once
-// and their outcome arrives later as an event. The library is only ever used from that thread
-// once open() has returned.
+// wakes the GUI thread (an eventfd watched by a QSocketNotifier), which drains the ring, at most
+// about 30 times a second however small the blocks. The library's start and stop, which can wait
+// on a sound server, run on a control thread of the recorder's own, so the GUI thread never waits
+// on the server: start() and stop() return at once and their outcome arrives later as an event.
+// Once start-up has opened the library and listed its inputs, only that thread calls it (the
+// error texts aside, which only look codes up).
 //
 // Nothing is lost silently: a pair the ring cannot take, a hole or overflow the library reports,
 // or a shortfall against the stream clock becomes a report on lostPairsOutput, made after every
