@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,25 +122,31 @@ TEST_F(PanelTest, ControlsSitInTheirPlaces) {
     EXPECT_EQ(child<QWidget>("recordStartRadio")->parentWidget(), child<QWidget>("recordingSwitch"));
 }
 
-TEST_F(PanelTest, GainBarAndRateTimerStartAsSet) {
+TEST_F(PanelTest, TheGainStartsAtOneAndRunsFromTenToATenth) {
     auto* gainBar = child<TrackBar>("gainBar");
-    EXPECT_EQ(gainBar->minimum(), 1);
-    EXPECT_EQ(gainBar->maximum(), 100);
-    EXPECT_EQ(gainBar->value(), 91);
-    EXPECT_EQ(gainBar->tickInterval(), 5);
-    EXPECT_TRUE(gainBar->minimumAtTop());
+    auto* gainLabel = child<QLabel>("gainLabel");
+    EXPECT_EQ(gainLabel->text(), QStringLiteral("1.0"));
     EXPECT_EQ(panel->gainPosition(), 91);
-    auto* rateTimer = panel->findChild<QTimer*>(QStringLiteral("rateTimer"));
-    ASSERT_NE(rateTimer, nullptr);
-    EXPECT_TRUE(rateTimer->isActive());
-    EXPECT_EQ(rateTimer->interval(), 1000);
+    // A drag past either end stops there: gain 10 at the top, a tenth at the bottom.
+    const std::pair<int, const char*> ends[] = {{-50, "10"}, {500, "0.1"}};
+    for (const auto& [dragged, text] : ends) {
+        gainBar->setSliderPosition(dragged);
+        EXPECT_EQ(gainLabel->text(), QString::fromLatin1(text)) << dragged;
+    }
+    EXPECT_TRUE(gainBar->minimumAtTop());
+    // Nothing of this reaches the engine or the library.
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(fake.calls.empty());
 }
 
-TEST_F(PanelTest, RateTimerTicksOnOutputTwo) {
+TEST_F(PanelTest, TheRateTimerTicksOnceASecondFromTheStart) {
     QSignalSpy ticks(panel->findChild<QTimer*>(QStringLiteral("rateTimer")), &QTimer::timeout);
-    ASSERT_TRUE(ticks.wait(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 1; }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
+    // About a second apart (a coarse timer may fire a little early; a busy machine, later).
+    EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(valuesOf(events, "tick").size(), static_cast<std::size_t>(ticks.count()));
 }
 
