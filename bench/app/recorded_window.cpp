@@ -129,7 +129,7 @@ void RecordedWindow::record() {
         m_failure = QStringLiteral("channel mode %1 instead of 3").arg(engine.channelMode());
     else if (!button("allButton")->isEnabled() || !button("saveButton")->isEnabled())
         m_failure = QStringLiteral("the review buttons are disabled");
-    else if (m_library.active)
+    else if (m_library.isCapturing())
         m_failure = QStringLiteral("capture still runs");
     else if (m_messages.size() != 1 || m_messages[0] != MainWindow::bufferFullText())
         m_failure = QStringLiteral("expected the buffer-full box alone, got %1 boxes").arg(m_messages.size());

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 
 class QAbstractButton;
 

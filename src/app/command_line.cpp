@@ -97,7 +97,7 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
     if (parser.isSet(known.soundSystem)) {
         const QString system = parser.value(known.soundSystem);
         if (system == QLatin1String("pulse"))
-            options.soundSystem = SoundSystem::PulseAudio;
+            options.soundSystem = SoundSystem::Pulse;
         else if (system == QLatin1String("portaudio"))
             options.soundSystem = SoundSystem::PortAudio;
         else

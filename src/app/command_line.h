@@ -5,13 +5,12 @@
 
 #include <optional>
 
+#include "capture/sound_system.h"
+
 namespace scope {
 
 // The exit code of a command line the program refuses: an unknown option or a bad value.
 inline constexpr int BadCommandLineExitCode = 2;
-
-// Which sound library captures; Automatic lets the program choose.
-enum class SoundSystem { Automatic, PulseAudio, PortAudio };
 
 // The settings a command line gives for the main window, kept as the user wrote them so that
 // they reach the fields as if typed there.
@@ -23,7 +22,8 @@ struct StartOptions {
     std::optional<QString> sweep;
     // Press "Пуск" once start-up is done.
     bool start = false;
-    SoundSystem soundSystem = SoundSystem::Automatic;
+    // Which sound library captures; Auto lets the program choose.
+    SoundSystem soundSystem = SoundSystem::Auto;
 };
 
 // What the command line asks the program to do.

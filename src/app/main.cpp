@@ -8,8 +8,7 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/start_options.h"
-#include "capture/portaudio_sound_library.h"
-#include "capture/sound_input.h"
+#include "capture/sound_system.h"
 
 namespace {
 
@@ -18,15 +17,16 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// The sound library that captures: the one place where it is chosen.
-std::unique_ptr<scope::SoundLibrary> makeSoundLibrary(scope::SoundSystem /*system*/) {
-    return std::make_unique<scope::PortAudioSoundLibrary>();
-}
-
 // Prints the recording inputs as the input list shows them, one per line: index, tab, name.
 int listInputs(scope::SoundLibrary& library) {
-    scope::startSoundLibrary(library, 44100, nullptr);
-    const std::vector<std::string> names = scope::listInputNames(library);
+    if (!library.open()) {
+        const int code = library.lastErrorCode();
+        print(stderr, QStringLiteral("oscilloscope: no recording input: %1 %2\n")
+                          .arg(code)
+                          .arg(QString::fromStdString(library.errorText(code))));
+        return 1;
+    }
+    const std::vector<std::string> names = library.inputs();
     QString text;
     for (std::size_t i = 0; i < names.size(); ++i)
         text += QStringLiteral("%1\t%2\n").arg(i).arg(QString::fromStdString(names[i]));
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
         return scope::BadCommandLineExitCode;
     case scope::CommandLine::Action::ListInputs: {
         QCoreApplication application(argc, argv);
-        const auto library = makeSoundLibrary(commandLine.options.soundSystem);
+        const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
         return listInputs(*library);
     }
     case scope::CommandLine::Action::ShowInfo: {
@@ -84,6 +84,6 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    const auto library = makeSoundLibrary(commandLine.options.soundSystem);
+    const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
     return runMainWindow(application, *library, commandLine.options);
 }

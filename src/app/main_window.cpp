@@ -55,7 +55,7 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
     m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
     buildSyncLevelBar();
     buildReviewTimer();
-    m_help = std::make_unique<HelpWindow>(window());
+    m_help = std::make_unique<HelpWindow>(window(), QString::fromStdString(library.name()));
     m_controlPanel = new ControlPanel(library, window(), window());
 
     joinEngine();

@@ -1,15 +1,24 @@
 #include "capture/capture_recorder.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+#include "capture/capture_control_thread.h"
 #include "capture/capture_ring.h"
+#include "capture/capture_wakeup.h"
 #include "core/byte_stream.h"
 
 namespace scope {
 
 namespace {
 
-// Ten seconds at the highest rate a sound card offers, rounded up to a power of two so that a
+// Ten seconds at the highest rate a sound card offers, rounded up to a power of two, so that a
 // stalled GUI thread (a message box, a slow drawing) costs no pair for at least that long.
 constexpr std::size_t RingPairs = std::size_t{1} << 21;
 static_assert(RingPairs >= 10 * 192000);
@@ -18,116 +27,271 @@ static_assert(RingPairs >= 10 * 192000);
 // blocks, so that the copy buffer stays small and a stop between blocks takes effect quickly.
 constexpr std::size_t MaxBlockPairs = 16384;
 
-// How often the GUI thread looks into the ring while capture runs, in milliseconds: short enough
-// that the traces follow the sound smoothly, long enough that a drain finds a useful amount.
-constexpr int DrainIntervalMs = 5;
+// At most this many gaps are passed in one drain, so that a stream that loses pairs at every
+// block cannot keep the GUI thread in one drain.
+constexpr int MaxGapsPerDrain = 64;
+
+// How often the GUI thread looks into the ring when the system gives no eventfd to wait on, in
+// milliseconds.
+constexpr int PollIntervalMs = 5;
+
+// The least time between two drains woken by the audio thread, in milliseconds, so that a library
+// that hands over small blocks does not make the window wake and redraw for each: about 30 drains
+// a second keep the traces smooth and cost a third of the wakeups and drawing overhead of 100.
+constexpr int MinDrainSpacingMs = 33;
 
 } // namespace
 
+// Carries the control thread's results to the GUI thread: the control thread queues a result and
+// writes an eventfd; a QSocketNotifier on the GUI thread takes the results and runs them there.
+// Plain std::mutex and eventfd, with no Qt object crossing threads, so ThreadSanitizer sees every
+// hand-over. Results that arrive after the recorder is gone are dropped with the mailbox.
+class CaptureRecorder::ResultMailbox {
+public:
+    using Result = std::function<void(CaptureRecorder&)>;
+
+    int fd() const { return m_wakeup.fd(); }
+
+    // Any thread.
+    void post(Result result) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_results.push_back(std::move(result));
+        }
+        m_wakeup.signal();
+    }
+    // GUI thread: the results queued so far, in order.
+    std::deque<Result> take() {
+        m_wakeup.acknowledge();
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_results, {});
+    }
+
+private:
+    CaptureWakeup m_wakeup;
+    std::mutex m_mutex;
+    std::deque<Result> m_results;
+};
+
 struct CaptureRecorder::Private {
-    Private(SoundLibrary& lib, int dev, QObject* owner)
+    Private(SoundLibrary& lib, QObject* owner)
         : library(lib)
-        , device(dev)
-        , ring(RingPairs)
-        , drainTimer(owner) {}
+        , mailbox(std::make_shared<ResultMailbox>())
+        , pollTimer(owner)
+        , resultPollTimer(owner)
+        , stopWatch(owner)
+        , drainDelay(owner) {}
 
     SoundLibrary& library;
-    int device;
-    CaptureRing ring;
-    QTimer drainTimer;
-    // The kept channel handle: 0 before the first start, kept after a stop.
-    std::uint32_t handle = 0;
+    std::shared_ptr<ResultMailbox> mailbox;
+    std::unique_ptr<QSocketNotifier> mailboxNotifier;
+    // The ring of the current or last capture. A capture that is being stopped keeps its own
+    // reference until the library has stopped, so a ring is reused only when nothing feeds it.
+    std::shared_ptr<CaptureRing> ring;
+    std::unique_ptr<QSocketNotifier> notifier;
+    // Without eventfds (never on Linux) the GUI thread looks into the ring and the mailbox on
+    // these timers instead.
+    QTimer pollTimer;
+    QTimer resultPollTimer;
+    QTimer stopWatch;
+    // Rests the wakeup for MinDrainSpacingMs after each drain.
+    QTimer drainDelay;
     bool running = false;
-    // Counts the starts, so that a drain notices a restart made from inside a delivery.
+    // Counts the captures, so that a drain or a late result notices that its capture is over.
     std::uint64_t captureNumber = 0;
+    // Counts the stops posted; only the latest one is watched.
+    std::uint64_t stopNumber = 0;
     // Set while deliverPending runs, so that a nested event loop cannot start a second drain.
     bool draining = false;
     std::unique_ptr<ByteStream> block;
     // A block buffer released while it was being delivered; freed once the delivery returns.
     std::unique_ptr<ByteStream> retiredBlock;
+    // Declared last, so that it is gone (its queue run, or a hung thread left behind) before the
+    // rest of the recorder is.
+    CaptureControlThread control;
 };
 
-CaptureRecorder::CaptureRecorder(SoundLibrary& library, int device, QObject* parent)
+CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     : QObject(parent)
-    , d(std::make_unique<Private>(library, device, this)) {
-    d->drainTimer.setInterval(DrainIntervalMs);
-    connect(&d->drainTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
+    , d(std::make_unique<Private>(library, this)) {
+    d->pollTimer.setInterval(PollIntervalMs);
+    connect(&d->pollTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
+    d->stopWatch.setSingleShot(true);
+    d->stopWatch.setTimerType(Qt::PreciseTimer);
+    d->drainDelay.setSingleShot(true);
+    connect(&d->drainDelay, &QTimer::timeout, this, [this] {
+        if (d->notifier)
+            d->notifier->setEnabled(true);
+    });
+    d->stopWatch.setInterval(StopTimeoutMs);
+    connect(&d->stopWatch, &QTimer::timeout, this, [this] { stopAbandonedOutput(); });
+    if (d->mailbox->fd() >= 0) {
+        d->mailboxNotifier = std::make_unique<QSocketNotifier>(d->mailbox->fd(), QSocketNotifier::Read);
+        connect(d->mailboxNotifier.get(), &QSocketNotifier::activated, this, &CaptureRecorder::takeResults);
+    } else {
+        d->resultPollTimer.setInterval(PollIntervalMs);
+        connect(&d->resultPollTimer, &QTimer::timeout, this, &CaptureRecorder::takeResults);
+        d->resultPollTimer.start();
+    }
+}
+
+void CaptureRecorder::onWake() {
+    d->ring->acknowledgeWake();
+    deliverPending();
+    // The notifier rests until MinDrainSpacingMs have passed; the eventfd stays readable if data
+    // comes meanwhile, so the notifier fires at once when it is enabled again.
+    if (d->notifier) {
+        d->notifier->setEnabled(false);
+        d->drainDelay.start(MinDrainSpacingMs);
+    }
+}
+
+void CaptureRecorder::takeResults() {
+    for (const ResultMailbox::Result& result : d->mailbox->take())
+        result(*this);
 }
 
 CaptureRecorder::~CaptureRecorder() {
     stop();
 }
 
-void CaptureRecorder::recordInit() {
-    if (d->library.recordInit(d->device))
-        return;
-    d->library.recordFree();
-    if (d->library.errorGetCode() != 0)
-        errorOutput(d->library.errorGetCode());
+void CaptureRecorder::open() {
+    if (!d->library.open())
+        errorOutput(d->library.lastErrorCode());
 }
 
-void CaptureRecorder::start(const DataValue& rate) {
-    // A second start while a capture runs would leave the first channel feeding the same ring;
-    // it is stopped first so that the ring has one producer only.
+void CaptureRecorder::start(const DataValue& rate, int input) {
+    // A second start while a capture runs would leave the first stream feeding a ring; it is
+    // stopped first.
     if (d->running)
         stop();
     if (d->draining && d->block)
         d->retiredBlock = std::move(d->block);
     d->block = std::make_unique<ByteStream>();
-    d->ring.reset();
-    ++d->captureNumber;
-    d->handle = d->library.recordStart(rate.toInt(), 2, 0, &d->ring);
-    if (d->handle != 0) {
-        d->running = true;
-        d->drainTimer.start();
+    const int pairsPerSecond = rate.toInt();
+    if (!d->ring || d->ring.use_count() > 1)
+        d->ring = std::make_shared<CaptureRing>(RingPairs);
+    d->ring->reset(pairsPerSecond);
+    const std::uint64_t capture = ++d->captureNumber;
+    d->running = true;
+    if (d->ring->wakeFd() >= 0) {
+        d->notifier = std::make_unique<QSocketNotifier>(d->ring->wakeFd(), QSocketNotifier::Read);
+        connect(d->notifier.get(), &QSocketNotifier::activated, this, &CaptureRecorder::onWake);
+    } else {
+        d->pollTimer.start();
     }
-    if (d->library.errorGetCode() != 0)
-        errorOutput(d->library.errorGetCode());
+    d->control.post(
+        [&library = d->library, ring = d->ring, mailbox = d->mailbox, pairsPerSecond, input, capture] {
+            library.selectInput(input);
+            const bool started = library.start(pairsPerSecond, *ring);
+            const int code = started ? 0 : library.lastErrorCode();
+            mailbox->post([=](CaptureRecorder& recorder) { recorder.startFinished(capture, started, code); });
+        });
+}
+
+void CaptureRecorder::startFinished(std::uint64_t capture, bool started, int code) {
+    if (started || capture != d->captureNumber || !d->running)
+        return;
+    releaseCapture();
+    startFailedOutput(code);
 }
 
 void CaptureRecorder::stop() {
-    if (d->library.channelIsActive(d->handle) != 1)
+    if (!d->running)
         return;
-    d->library.channelStop(d->handle);
+    releaseCapture();
+    postStop();
+}
+
+void CaptureRecorder::releaseCapture() {
     d->running = false;
-    d->drainTimer.stop();
+    ++d->captureNumber;
+    d->notifier.reset();
+    d->pollTimer.stop();
+    d->drainDelay.stop();
     if (d->draining)
         d->retiredBlock = std::move(d->block);
     else
         d->block.reset();
 }
 
+void CaptureRecorder::postStop() {
+    // The task holds the ring until the library has stopped, so that no later capture reuses a
+    // ring that a stream may still be writing to.
+    const std::uint64_t stopNumber = ++d->stopNumber;
+    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, stopNumber] {
+        library.stop();
+        mailbox->post([=](CaptureRecorder& recorder) { recorder.stopFinished(stopNumber); });
+    });
+    d->stopWatch.start();
+}
+
+void CaptureRecorder::stopFinished(std::uint64_t stopNumber) {
+    if (stopNumber == d->stopNumber)
+        d->stopWatch.stop();
+}
+
 bool CaptureRecorder::isRunning() const {
     return d->running;
+}
+
+bool CaptureRecorder::isLibraryIdle() const {
+    return d->control.isIdle();
 }
 
 void CaptureRecorder::deliverPending() {
     if (d->draining || !d->running || !d->block)
         return;
     d->draining = true;
-    const std::int64_t lost = d->ring.takeLostPairs();
-    if (lost > 0)
-        lostPairsOutput(lost);
+    // A local reference: a start made from inside a delivery may replace the recorder's ring.
+    const std::shared_ptr<CaptureRing> ring = d->ring;
+    const std::uint64_t capture = d->captureNumber;
+    const auto current = [this, capture] { return d->running && d->captureNumber == capture; };
+    // The end is read before the pairs are counted: every block that came before it is counted.
+    const bool ended = ring->hasEnded();
     // Only what is in the ring now goes out, so that a slow receiver cannot keep this loop busy
     // forever while the audio thread keeps filling the ring.
-    const std::uint64_t capture = d->captureNumber;
-    std::size_t pending = d->ring.availablePairs();
-    while (pending > 0 && d->running && d->captureNumber == capture) {
+    std::size_t budget = ring->availablePairs();
+    for (int gaps = 0; current() && gaps < MaxGapsPerDrain; ++gaps) {
+        deliverUntilGap(*ring, capture, budget);
+        const std::int64_t lost = current() ? ring->takeGap() : 0;
+        if (lost == 0)
+            break;
+        lostPairsOutput(lost);
+    }
+    if (ended && current())
+        finishEndedStream();
+    d->draining = false;
+    d->retiredBlock.reset();
+    // What a nested drain left behind, or what came during this one, gets a wake of its own.
+    if (current() && (ring->availablePairs() > 0 || ring->hasEnded()))
+        ring->wakeAgain();
+}
+
+void CaptureRecorder::deliverUntilGap(CaptureRing& ring, std::uint64_t capture, std::size_t& budget) {
+    while (budget > 0 && d->running && d->captureNumber == capture) {
+        const std::size_t wanted = std::min({ring.pairsBeforeGap(), budget, MaxBlockPairs});
+        if (wanted == 0)
+            return;
         // The ring is read straight into the block buffer: one copy from the audio thread's
         // bytes to what the engine reads.
         ByteStream& block = *d->block;
         block.clear();
-        block.resize(std::min(pending, MaxBlockPairs) * CaptureRing::PairBytes);
-        const std::size_t pairs = d->ring.readPairs(block.data(), block.size() / CaptureRing::PairBytes);
+        block.resize(wanted * CaptureRing::PairBytes);
+        const std::size_t pairs = ring.readPairs(block.data(), wanted);
         block.resize(pairs * CaptureRing::PairBytes);
-        if (pairs == 0)
-            break;
-        pending -= pairs;
+        budget -= pairs;
         block.setPosition(0);
         blockOutput(DataValue(block));
     }
-    d->draining = false;
-    d->retiredBlock.reset();
+}
+
+void CaptureRecorder::finishEndedStream() {
+    const int code = d->ring->endCode();
+    releaseCapture();
+    // The library is still told to stop, so that it releases the stream.
+    postStop();
+    streamEndedOutput(code);
 }
 
 } // namespace scope

@@ -11,44 +11,86 @@
 
 namespace scope {
 
-// The capture component: starts and stops capture through the sound library and delivers every
-// captured block, whole pairs only and in arrival order, on the GUI thread.
+class CaptureRing;
+
+// Captures sound through the sound library and hands it to the program on the GUI thread: every
+// captured pair, in arrival order, in blocks of whole pairs, as a stream value on blockOutput.
 //
-// The audio thread only copies each block into a preallocated ring (RecordSink::audioBlock);
-// a short timer on the GUI thread drains the ring into the block buffer and fires blockOutput.
-// Every public function: call from the GUI thread only.
+// Three threads meet here. The library's audio thread only copies each block into a ring and
+// wakes the GUI thread (an eventfd watched by a QSocketNotifier), which drains the ring, at most
+// about 30 times a second however small the blocks. The library's start and stop, which can wait
+// on a sound server, run on a control thread of the recorder's own, so the GUI thread never waits
+// on the server: start() and stop() return at once and their outcome arrives later as an event.
+// Once start-up has opened the library and listed its inputs, only that thread calls it (the
+// error texts aside, which only look codes up).
+//
+// Nothing is lost silently: a pair the ring cannot take, a hole or overflow the library reports,
+// or a shortfall against the stream clock becomes a report on lostPairsOutput, made after every
+// pair that arrived before the gap has gone out on blockOutput. A stream that ends by itself
+// (server gone, input removed) is reported on streamEndedOutput once what arrived before it has
+// gone out. Once stop() has been called, nothing of that capture reaches blockOutput again.
+//
+// Every public function and every output: GUI thread only.
 class CaptureRecorder : public QObject {
     Q_OBJECT
 public:
-    // `device` is the recording device given to recordInit.
-    explicit CaptureRecorder(SoundLibrary& library, int device = 0, QObject* parent = nullptr);
-    // Stops a running capture first, so that no block arrives once the recorder is gone.
+    // How long a stop may take before it is given up, in milliseconds.
+    static constexpr int StopTimeoutMs = 1000;
+
+    explicit CaptureRecorder(SoundLibrary& library, QObject* parent = nullptr);
+    // Stops a running capture and waits at most about a second for the library; a library that
+    // hangs is left behind, so that the program can still exit.
     ~CaptureRecorder() override;
 
-    // recordInit with the device; on failure recordFree, then errorOutput with the code if any.
-    void recordInit();
-    // A new empty block buffer, recordStart(rate, 2 channels, flags 0), the handle kept;
-    // errorOutput with the code if the library reports one.
-    void start(const DataValue& rate);
-    // If the kept channel is active: stop it and release the block buffer. Otherwise nothing.
-    // Safe from inside blockOutput: the block being delivered stays valid until it returns.
+    // Connects the library to the sound system, on the calling thread, before any capture. On
+    // failure errorOutput gets the library's code, also when it is 0.
+    void open();
+    // Starts capturing from `input` (an index into the library's inputs, -1 for the default) at
+    // `rate` pairs per second (read as an integer). Returns at once; a failure arrives later on
+    // startFailedOutput. A capture already running is stopped first.
+    void start(const DataValue& rate, int input);
+    // Stops the capture, if one runs, and drops what waits in the ring. Returns at once; when the
+    // library does not stop within StopTimeoutMs, stopAbandonedOutput fires. Safe from inside
+    // blockOutput: the block being delivered stays valid until it returns.
     void stop();
+    // True from start() until stop(), a failed start or the end of the stream has been handled.
     bool isRunning() const;
+    // True while no start or stop waits for the library. Tests wait for it before they look at
+    // the library.
+    bool isLibraryIdle() const;
 
-    // Delivers what the ring holds now, as blocks. The drain timer calls it; tests may too.
-    // Does nothing while a block is being delivered.
+    // Delivers what the ring holds now: the pairs before a gap, the loss report, the pairs after
+    // it, and the end of the stream. The wakeup calls it; tests may too. Does nothing while a
+    // block is being delivered.
     void deliverPending();
 
-    // Output: one captured block as a stream value (the block buffer, positioned at 0).
+    // One captured block as a stream value: the block buffer, positioned at 0, whole pairs only.
     Slot<const DataValue&> blockOutput;
-    // Output: a library error code, after recordInit or recordStart.
+    // The library's code when open() failed.
     Slot<std::int32_t> errorOutput;
-    // Output: pairs lost before they reached the program (ring full, or the library's overflow
-    // flag), reported on the GUI thread before the next block is delivered.
+    // A start failed, with the library's code (0 when it gave none); capture is not running.
+    Slot<std::int32_t> startFailedOutput;
+    // Pairs lost before they reached the program, reported after the pairs that came before the
+    // gap. Capture goes on unless the receiver stops it.
     Slot<std::int64_t> lostPairsOutput;
+    // The stream ended by itself with the library's code (0: none); capture is already stopped.
+    Slot<std::int32_t> streamEndedOutput;
+    // A stop did not complete within StopTimeoutMs. Capture counts as stopped; the library is
+    // left to finish the stop when it can.
+    Slot<> stopAbandonedOutput;
 
 private:
     struct Private;
+    class ResultMailbox;
+    void takeResults();
+    void onWake();
+    void startFinished(std::uint64_t capture, bool started, int code);
+    void stopFinished(std::uint64_t stopNumber);
+    void releaseCapture();
+    void postStop();
+    void deliverUntilGap(CaptureRing& ring, std::uint64_t capture, std::size_t& budget);
+    void finishEndedStream();
+
     std::unique_ptr<Private> d;
 };
 

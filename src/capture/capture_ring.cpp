@@ -6,64 +6,104 @@
 namespace scope {
 
 CaptureRing::CaptureRing(std::size_t capacityPairs)
-    : m_capacityPairs(capacityPairs)
-    , m_ring(capacityPairs * PairBytes) {}
+    : m_ring(capacityPairs * PairBytes) {}
 
-void CaptureRing::audioBlock(const void* bytes, std::size_t size, bool overflowed) {
-    if (overflowed)
-        m_flaggedBlocks.fetch_add(1, std::memory_order_relaxed);
+void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) {
+    // A bare overflow flag says that something was lost, not how much: at least one pair.
+    const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0);
+    const std::int64_t lost = m_clock.lostBefore(info.streamTime, reported);
+    if (lost > 0)
+        markGap(lost);
+
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     std::size_t used = 0;
+    std::size_t completed = 0;
     if (m_splitSize > 0) {
         const std::size_t missing = std::min(PairBytes - m_splitSize, size);
         std::memcpy(m_splitPair.data() + m_splitSize, data, missing);
         m_splitSize += missing;
         used = missing;
-        if (m_splitSize < PairBytes)
-            return;
-        pushPairs(m_splitPair.data(), 1);
-        m_splitSize = 0;
+        if (m_splitSize == PairBytes) {
+            completed += pushPairs(m_splitPair.data(), 1);
+            m_splitSize = 0;
+        }
     }
-    const std::size_t pairs = (size - used) / PairBytes;
-    pushPairs(data + used, pairs);
-    used += pairs * PairBytes;
-    m_splitSize = size - used;
-    std::memcpy(m_splitPair.data(), data + used, m_splitSize);
+    if (m_splitSize == 0) {
+        const std::size_t pairs = (size - used) / PairBytes;
+        completed += pushPairs(data + used, pairs);
+        used += pairs * PairBytes;
+        m_splitSize = size - used;
+        std::memcpy(m_splitPair.data(), data + used, m_splitSize);
+    }
+    m_clock.advance(static_cast<std::int64_t>(completed));
+    m_wakeup.signal();
 }
 
-void CaptureRing::pushPairs(const std::uint8_t* pairs, std::size_t count) {
+void CaptureRing::streamEnded(int code) {
+    m_endCode.store(code, std::memory_order_relaxed);
+    m_ended.store(true, std::memory_order_release);
+    m_wakeup.signal();
+}
+
+// Returns the pairs that arrived, those that fitted and those dropped.
+std::size_t CaptureRing::pushPairs(const std::uint8_t* pairs, std::size_t count) {
     if (count == 0)
-        return;
+        return 0;
     // The ring holds whole pairs only, so the free space is a whole number of pairs as well.
     const std::size_t room = m_ring.write_available() / PairBytes;
     const std::size_t fitting = std::min(count, room);
-    if (fitting > 0)
+    if (fitting > 0) {
         m_ring.push(pairs, fitting * PairBytes);
+        m_writtenPairs += fitting;
+    }
     if (fitting < count)
-        m_droppedPairs.fetch_add(static_cast<std::int64_t>(count - fitting), std::memory_order_relaxed);
-}
-
-void CaptureRing::reset() {
-    m_ring.reset();
-    m_droppedPairs.store(0, std::memory_order_relaxed);
-    m_flaggedBlocks.store(0, std::memory_order_relaxed);
-    m_splitSize = 0;
-}
-
-std::size_t CaptureRing::availablePairs() const {
-    return m_ring.read_available() / PairBytes;
-}
-
-std::size_t CaptureRing::readPairs(std::uint8_t* out, std::size_t maxPairs) {
-    const std::size_t count = std::min(availablePairs(), maxPairs);
-    if (count > 0)
-        m_ring.pop(out, count * PairBytes);
+        markGap(static_cast<std::int64_t>(count - fitting));
     return count;
 }
 
-std::int64_t CaptureRing::takeLostPairs() {
-    return m_droppedPairs.exchange(0, std::memory_order_relaxed) +
-           m_flaggedBlocks.exchange(0, std::memory_order_relaxed);
+void CaptureRing::markGap(std::int64_t lostPairs) {
+    // The count goes first, so that a reader that sees the gap also sees what was lost there. A
+    // gap already waiting keeps its place; this loss is added to it.
+    m_lostPairs.fetch_add(lostPairs, std::memory_order_seq_cst);
+    std::uint64_t none = NoGap;
+    m_gapAt.compare_exchange_strong(none, m_writtenPairs, std::memory_order_seq_cst);
+}
+
+void CaptureRing::reset(int rate) {
+    m_ring.reset();
+    m_ended.store(false, std::memory_order_relaxed);
+    m_endCode.store(0, std::memory_order_relaxed);
+    m_gapAt.store(NoGap, std::memory_order_relaxed);
+    m_lostPairs.store(0, std::memory_order_relaxed);
+    m_writtenPairs = 0;
+    m_clock.reset(rate);
+    m_splitSize = 0;
+    m_readPairs = 0;
+}
+
+std::size_t CaptureRing::pairsBeforeGap() const {
+    // The gap is read first: the pairs written before it are then surely visible in the ring.
+    const std::uint64_t gap = m_gapAt.load(std::memory_order_seq_cst);
+    const std::size_t available = m_ring.read_available() / PairBytes;
+    if (gap == NoGap)
+        return available;
+    return std::min<std::uint64_t>(available, gap - m_readPairs);
+}
+
+std::size_t CaptureRing::readPairs(std::uint8_t* out, std::size_t maxPairs) {
+    const std::size_t count = std::min(pairsBeforeGap(), maxPairs);
+    if (count > 0) {
+        m_ring.pop(out, count * PairBytes);
+        m_readPairs += count;
+    }
+    return count;
+}
+
+std::int64_t CaptureRing::takeGap() {
+    if (m_gapAt.load(std::memory_order_seq_cst) != m_readPairs)
+        return 0;
+    m_gapAt.store(NoGap, std::memory_order_seq_cst);
+    return m_lostPairs.exchange(0, std::memory_order_seq_cst);
 }
 
 } // namespace scope

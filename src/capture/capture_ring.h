@@ -7,18 +7,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "capture/capture_wakeup.h"
 #include "capture/sound_library.h"
+#include "capture/stream_clock_check.h"
 
 namespace scope {
 
-// The hand-off from the audio thread to the GUI thread: a preallocated single-producer,
-// single-consumer ring of bytes that only ever holds whole sample pairs (4 bytes each).
+// The hand-off of one capture from the audio thread to the GUI thread: the sink the sound
+// library calls, a preallocated single-producer, single-consumer ring of whole sample pairs
+// (4 bytes each), the place of the first gap in it, and the wakeup that tells the GUI thread that
+// data waits.
 //
-// The producer keeps the 1 to 3 bytes of a pair that a block split, and completes the pair with
-// the next block, so a reader never sees half a pair and pairs stay aligned even across blocks of
-// odd sizes. When the ring is full, whole pairs are dropped and counted, so that a gap keeps the
-// pairs after it aligned and is never silent.
-class CaptureRing : public RecordSink {
+// The audio thread (audioBlock, streamEnded) only copies and counts: it never allocates, locks or
+// blocks. It keeps the 1 to 3 bytes of a pair that a block split and completes the pair with the
+// next block, so a reader never sees half a pair. Pairs are lost in three ways, and none of them
+// silently: the ring is full (whole pairs are dropped), the library reports a hole or an
+// overflow, or the stream clock says that more pairs should have arrived than did. Each loss
+// marks a gap at the ring position where the missing pairs belong, so the reader can take every
+// pair that arrived before the gap, then learn how many were lost, then go on after it.
+//
+// The GUI thread is the only reader. reset() needs the producer to be quiet: call it only while
+// no capture feeds this ring.
+class CaptureRing : public CaptureSink {
 public:
     // The bytes one pair takes: a 16-bit left sample, then a 16-bit right sample.
     static constexpr std::size_t PairBytes = 4;
@@ -26,36 +36,67 @@ public:
     // Allocates the ring once; `capacityPairs` pairs fit before pairs are dropped.
     explicit CaptureRing(std::size_t capacityPairs);
 
-    // Copies a block into the ring. Call from the audio thread only (one producer at a time);
-    // it never allocates, locks or blocks.
-    void audioBlock(const void* bytes, std::size_t size, bool overflowed) override;
+    // Copies a block into the ring and wakes the reader. Call from the audio thread only.
+    void audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) override;
+    // Notes that the stream ended by itself, with the library's code, and wakes the reader. Any
+    // thread; the blocks before it must have been handed over already.
+    void streamEnded(int code) override;
 
-    // Empties the ring and clears the counts and the split pair. Call from the GUI thread only,
-    // and only while no producer can call audioBlock (before a capture starts).
-    void reset();
+    // Empties the ring, forgets gaps, counts, the end and the split pair, and prepares the clock
+    // check for a capture at `rate` pairs per second. Call from the GUI thread only, before the
+    // capture starts.
+    void reset(int rate);
 
-    // The whole pairs ready to read. Call from the GUI thread only.
-    std::size_t availablePairs() const;
-    // Moves up to `maxPairs` pairs, in arrival order, to `out`; returns how many were moved.
-    // Call from the GUI thread only.
+    // The file descriptor that becomes readable when data or the end waits (-1: none; poll).
+    int wakeFd() const { return m_wakeup.fd(); }
+    // Takes a wake; call from the GUI thread before looking at the ring.
+    void acknowledgeWake() { m_wakeup.acknowledge(); }
+    // Wakes the reader again, from the GUI thread, when it left data in the ring.
+    void wakeAgain() { m_wakeup.signal(); }
+
+    // The whole pairs waiting, gaps or not. GUI thread only.
+    std::size_t availablePairs() const { return m_ring.read_available() / PairBytes; }
+    // The whole pairs that can be read before the next gap. GUI thread only.
+    std::size_t pairsBeforeGap() const;
+    // Moves up to `maxPairs` pairs, in arrival order and never past the next gap, to `out`;
+    // returns how many were moved. GUI thread only.
     std::size_t readPairs(std::uint8_t* out, std::size_t maxPairs);
-    // Pairs lost since the last call: pairs that found the ring full, plus one for each block
-    // that came with the library's overflow flag (the library does not say how many it lost, but
-    // at least one). Call from the GUI thread only.
-    std::int64_t takeLostPairs();
+    // When everything before the next gap has been read: the pairs lost there (and at any later
+    // loss that did not get a gap of its own), and the reader goes on past the gap. Otherwise 0.
+    // GUI thread only.
+    std::int64_t takeGap();
 
-    std::size_t capacityPairs() const { return m_capacityPairs; }
+    // Whether the stream ended by itself since the last reset, and the library's code. The blocks
+    // that came before the end are in the ring when hasEnded() turns true. Any thread.
+    bool hasEnded() const { return m_ended.load(std::memory_order_acquire); }
+    int endCode() const { return m_endCode.load(std::memory_order_relaxed); }
 
 private:
-    void pushPairs(const std::uint8_t* pairs, std::size_t count);
+    static constexpr std::uint64_t NoGap = ~std::uint64_t{0};
 
-    std::size_t m_capacityPairs;
+    std::size_t pushPairs(const std::uint8_t* pairs, std::size_t count);
+    void markGap(std::int64_t lostPairs);
+
     boost::lockfree::spsc_queue<std::uint8_t> m_ring;
-    std::atomic<std::int64_t> m_droppedPairs{0};
-    std::atomic<std::int64_t> m_flaggedBlocks{0};
-    // The start of a pair that the last block split; touched by the producer only.
+    CaptureWakeup m_wakeup;
+    std::atomic<bool> m_ended{false};
+    std::atomic<int> m_endCode{0};
+
+    // The ring position (pairs written since the reset) of the first gap the reader has not
+    // passed yet, or NoGap. The producer sets it, the reader clears it.
+    std::atomic<std::uint64_t> m_gapAt{NoGap};
+    // The pairs lost at gaps the reader has not passed yet.
+    std::atomic<std::int64_t> m_lostPairs{0};
+
+    // The producer's side: pairs written since the reset, the clock check, and the start of a
+    // pair that the last block split.
+    std::uint64_t m_writtenPairs = 0;
+    StreamClockCheck m_clock;
     std::array<std::uint8_t, PairBytes> m_splitPair{};
     std::size_t m_splitSize = 0;
+
+    // The reader's side: pairs read since the reset.
+    std::uint64_t m_readPairs = 0;
 };
 
 } // namespace scope

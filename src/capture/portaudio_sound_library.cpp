@@ -2,6 +2,7 @@
 
 #include <portaudio.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,9 @@
 namespace scope {
 
 namespace {
+
+// One stereo pair of 16-bit samples, in bytes.
+constexpr std::size_t PairBytes = 4;
 
 // ALSA and JACK print their probing complaints (missing cards, no JACK server) on stderr while
 // PortAudio looks for devices. They say nothing the user can act on, so stderr points to
@@ -42,58 +46,65 @@ private:
 
 struct PortAudioSoundLibrary::Stream {
     PaStream* stream = nullptr;
-    RecordSink* sink = nullptr;
-    std::size_t bytesPerFrame = 0;
-    std::uint32_t handle = 0;
+    CaptureSink* sink = nullptr;
+    // Set on the caller's thread before our own stop, read on PortAudio's thread when the stream
+    // finishes: a stream we stop ourselves has not ended by itself.
+    std::atomic<bool> stopping{false};
+    // Set on PortAudio's thread when the stream finished by itself.
+    std::atomic<bool> ended{false};
 
     // Runs on PortAudio's audio thread: hands the block on and asks for more.
-    static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                        PaStreamCallbackFlags statusFlags, void* userData) {
+    static int callback(const void* input, void*, unsigned long frames,
+                        const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
+                        void* userData) {
         auto* self = static_cast<Stream*>(userData);
-        if (input != nullptr)
-            self->sink->audioBlock(input, frames * self->bytesPerFrame, (statusFlags & paInputOverflow) != 0);
+        if (input != nullptr) {
+            BlockInfo info;
+            if (timeInfo != nullptr && timeInfo->inputBufferAdcTime > 0)
+                info.streamTime = timeInfo->inputBufferAdcTime;
+            info.overflowed = (statusFlags & paInputOverflow) != 0;
+            self->sink->audioBlock(input, frames * PairBytes, info);
+        }
         return paContinue;
+    }
+
+    // Runs on PortAudio's thread (or inside Pa_StopStream) once the stream is inactive.
+    static void finished(void* userData) {
+        auto* self = static_cast<Stream*>(userData);
+        if (self->stopping.load())
+            return;
+        self->ended.store(true);
+        // PortAudio gives no reason; the stream is simply gone.
+        self->sink->streamEnded(0);
     }
 };
 
 PortAudioSoundLibrary::PortAudioSoundLibrary() = default;
 
 PortAudioSoundLibrary::~PortAudioSoundLibrary() {
-    closeStream();
+    stop();
     if (m_initialised)
         Pa_Terminate();
 }
 
-bool PortAudioSoundLibrary::init(int, int, std::uint32_t, void*) {
-    if (m_initialised) {
-        m_lastError = 0;
-        return true;
-    }
-    PaError error;
-    {
-        const StderrSilencer silencer;
-        error = Pa_Initialize();
-    }
-    m_lastError = error;
-    m_initialised = error == paNoError;
-    return m_initialised;
+std::string PortAudioSoundLibrary::name() const {
+    return "PortAudio";
 }
 
-bool PortAudioSoundLibrary::recordInit(int) {
+bool PortAudioSoundLibrary::open() {
     if (!m_initialised) {
-        m_lastError = paNotInitialized;
-        return false;
+        PaError error;
+        {
+            const StderrSilencer silencer;
+            error = Pa_Initialize();
+        }
+        m_lastError = error;
+        m_initialised = error == paNoError;
+        if (!m_initialised)
+            return false;
     }
-    if (deviceOfInput(0) < 0) {
-        m_lastError = paDeviceUnavailable;
-        return false;
-    }
-    m_lastError = 0;
-    return true;
-}
-
-void PortAudioSoundLibrary::recordFree() {
-    m_lastError = 0;
+    m_lastError = deviceOfInput(0) < 0 ? paDeviceUnavailable : paNoError;
+    return m_lastError == paNoError;
 }
 
 int PortAudioSoundLibrary::deviceOfInput(int index) const {
@@ -112,116 +123,119 @@ int PortAudioSoundLibrary::deviceOfInput(int index) const {
     return -1;
 }
 
-std::optional<std::string> PortAudioSoundLibrary::recordGetInputName(int index) {
-    const int device = deviceOfInput(index);
-    if (device < 0) {
-        m_lastError = m_initialised ? paInvalidDevice : paNotInitialized;
-        return std::nullopt;
+std::vector<std::string> PortAudioSoundLibrary::inputs() {
+    std::vector<std::string> names;
+    if (!m_initialised) {
+        m_lastError = paNotInitialized;
+        return names;
     }
-    m_lastError = 0;
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    return std::string(info->name != nullptr ? info->name : "");
+    const PaDeviceIndex devices = Pa_GetDeviceCount();
+    for (PaDeviceIndex device = 0; device < devices; ++device) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+        if (info != nullptr && info->maxInputChannels > 0)
+            names.emplace_back(info->name != nullptr ? info->name : "");
+    }
+    m_lastError = paNoError;
+    return names;
 }
 
-bool PortAudioSoundLibrary::recordSetInput(int input, std::uint32_t) {
+void PortAudioSoundLibrary::selectInput(int index) {
+    m_selectedInput = index;
+    m_lastError = paNoError;
+}
+
+bool PortAudioSoundLibrary::start(int rate, CaptureSink& sink) {
+    stop();
     if (!m_initialised) {
         m_lastError = paNotInitialized;
         return false;
-    }
-    if (input != -1 && deviceOfInput(input) < 0) {
-        m_lastError = paInvalidDevice;
-        return false;
-    }
-    m_selectedInput = input;
-    m_lastError = 0;
-    return true;
-}
-
-std::uint32_t PortAudioSoundLibrary::recordStart(int rate, int channels, std::uint32_t, RecordSink* sink) {
-    closeStream();
-    if (!m_initialised) {
-        m_lastError = paNotInitialized;
-        return 0;
     }
     const PaDeviceIndex device =
-        m_selectedInput == -1 ? Pa_GetDefaultInputDevice() : deviceOfInput(m_selectedInput);
+        m_selectedInput < 0 ? Pa_GetDefaultInputDevice() : deviceOfInput(m_selectedInput);
     if (device < 0) {
         m_lastError = paDeviceUnavailable;
-        return 0;
+        return false;
     }
+    return openStream(device, rate, sink);
+}
+
+bool PortAudioSoundLibrary::openStream(int device, int rate, CaptureSink& sink) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     PaStreamParameters parameters{};
     parameters.device = device;
-    parameters.channelCount = channels;
+    parameters.channelCount = 2;
     parameters.sampleFormat = paInt16;
     // The high latency gives the audio thread the most room; the ring takes care of the rest.
     parameters.suggestedLatency = info->defaultHighInputLatency;
     parameters.hostApiSpecificStreamInfo = nullptr;
 
     auto stream = std::make_unique<Stream>();
-    stream->sink = sink;
-    stream->bytesPerFrame = static_cast<std::size_t>(channels > 0 ? channels : 0) * sizeof(std::int16_t);
+    stream->sink = &sink;
     PaError error;
     {
         const StderrSilencer silencer;
         error = Pa_OpenStream(&stream->stream, &parameters, nullptr, rate, paFramesPerBufferUnspecified,
                               paNoFlag, &Stream::callback, stream.get());
     }
+    if (error == paNoError)
+        error = Pa_SetStreamFinishedCallback(stream->stream, &Stream::finished);
+    if (error == paNoError)
+        error = Pa_StartStream(stream->stream);
     if (error != paNoError) {
+        if (stream->stream != nullptr) {
+            stream->stopping.store(true);
+            Pa_CloseStream(stream->stream);
+        }
         m_lastError = error;
-        return 0;
-    }
-    error = Pa_StartStream(stream->stream);
-    if (error != paNoError) {
-        Pa_CloseStream(stream->stream);
-        m_lastError = error;
-        return 0;
-    }
-    stream->handle = m_nextHandle++;
-    if (m_nextHandle == 0)
-        m_nextHandle = 1;
-    m_stream = std::move(stream);
-    m_lastError = 0;
-    return m_stream->handle;
-}
-
-int PortAudioSoundLibrary::channelIsActive(std::uint32_t handle) {
-    if (!m_stream || m_stream->handle != handle) {
-        m_lastError = paBadStreamPtr;
-        return 0;
-    }
-    const PaError active = Pa_IsStreamActive(m_stream->stream);
-    m_lastError = active < 0 ? active : 0;
-    return active == 1 ? 1 : 0;
-}
-
-bool PortAudioSoundLibrary::channelStop(std::uint32_t handle) {
-    if (!m_stream || m_stream->handle != handle) {
-        m_lastError = paBadStreamPtr;
         return false;
     }
-    const PaError error = Pa_StopStream(m_stream->stream);
-    const PaError closeError = Pa_CloseStream(m_stream->stream);
-    m_stream.reset();
-    m_lastError = error != paNoError ? error : closeError;
-    return m_lastError == paNoError;
+    m_stream = std::move(stream);
+    m_lastError = paNoError;
+    return true;
 }
 
-void PortAudioSoundLibrary::closeStream() {
+bool PortAudioSoundLibrary::isCapturing() {
+    if (!m_stream || m_stream->ended.load())
+        return false;
+    return Pa_IsStreamActive(m_stream->stream) == 1;
+}
+
+void PortAudioSoundLibrary::stop() {
     if (!m_stream)
         return;
+    m_stream->stopping.store(true);
     Pa_StopStream(m_stream->stream);
     Pa_CloseStream(m_stream->stream);
     m_stream.reset();
+    m_lastError = paNoError;
 }
 
-int PortAudioSoundLibrary::errorGetCode() {
+int PortAudioSoundLibrary::lastErrorCode() const {
     return m_lastError;
 }
 
-std::string PortAudioSoundLibrary::errorText(int code) {
+std::string PortAudioSoundLibrary::errorText(int code) const {
     const char* text = Pa_GetErrorText(code);
     return text != nullptr ? text : std::string();
+}
+
+SoundErrorKind PortAudioSoundLibrary::errorKind(int code) const {
+    switch (code) {
+    case paInvalidSampleRate:
+        return SoundErrorKind::RateNotSupported;
+    case paDeviceUnavailable:
+        // ALSA reports a device held by another program as unavailable; with no input device at
+        // all open() reports the same code, but then there is nothing to capture from either.
+        return deviceOfInput(0) >= 0 ? SoundErrorKind::DeviceBusy : SoundErrorKind::NoInput;
+    case paInvalidDevice:
+    case paNoDevice:
+        return SoundErrorKind::NoInput;
+    case paBadIODeviceCombination:
+        // ALSA's pulse device fails like this when no PulseAudio server answers behind it.
+        return SoundErrorKind::ServerNotRunning;
+    default:
+        return SoundErrorKind::Other;
+    }
 }
 
 } // namespace scope

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "capture/sound_library.h"
 
@@ -12,44 +11,43 @@ namespace scope {
 // The sound library layer over PortAudio. Inputs are PortAudio's input devices (those with at
 // least one input channel) in its own order; error codes are PortAudio's own (negative) numbers.
 //
-// Every function: call from the GUI thread only. The sink given to recordStart is called on
-// PortAudio's audio thread.
+// Every function: call from one thread at a time (the capture recorder's). The sink given to
+// start() hears audioBlock on PortAudio's audio thread, and streamEnded on PortAudio's thread
+// when the stream ends by itself.
 class PortAudioSoundLibrary : public SoundLibrary {
 public:
     PortAudioSoundLibrary();
-    // Stops and closes a running stream, then shuts PortAudio down if init started it.
+    // Stops and closes a running stream, then shuts PortAudio down if open() started it.
     ~PortAudioSoundLibrary() override;
 
     PortAudioSoundLibrary(const PortAudioSoundLibrary&) = delete;
     PortAudioSoundLibrary& operator=(const PortAudioSoundLibrary&) = delete;
 
-    // Starts PortAudio once; device, rate, flags and window mean nothing to it.
-    bool init(int device, int rate, std::uint32_t flags, void* window) override;
-    // Succeeds when PortAudio runs and offers at least one input device.
-    bool recordInit(int device) override;
-    void recordFree() override;
-    std::optional<std::string> recordGetInputName(int index) override;
-    // Chooses input device `input` (-1: PortAudio's default input) for the next start.
-    bool recordSetInput(int input, std::uint32_t flags) override;
-    // Opens and starts a 16-bit input stream with `channels` channels on the chosen input.
-    std::uint32_t recordStart(int rate, int channels, std::uint32_t flags, RecordSink* sink) override;
-    int channelIsActive(std::uint32_t handle) override;
+    std::string name() const override;
+    // Starts PortAudio once; succeeds when it offers at least one input device.
+    bool open() override;
+    std::vector<std::string> inputs() override;
+    // Chooses input device `index` (-1: PortAudio's default input) for the next start.
+    void selectInput(int index) override;
+    // Opens and starts a stereo 16-bit input stream on the chosen input.
+    bool start(int rate, CaptureSink& sink) override;
+    bool isCapturing() override;
     // Stops and closes the stream; PortAudio calls the sink no more once this returns.
-    bool channelStop(std::uint32_t handle) override;
-    int errorGetCode() override;
-    std::string errorText(int code) override;
+    void stop() override;
+    int lastErrorCode() const override;
+    std::string errorText(int code) const override;
+    SoundErrorKind errorKind(int code) const override;
 
 private:
     struct Stream;
 
     // PortAudio's device index of input `index`, or -1 when there is no such input.
     int deviceOfInput(int index) const;
-    void closeStream();
+    bool openStream(int device, int rate, CaptureSink& sink);
 
     bool m_initialised = false;
     int m_lastError = 0;
     int m_selectedInput = -1;
-    std::uint32_t m_nextHandle = 1;
     std::unique_ptr<Stream> m_stream;
 };
 

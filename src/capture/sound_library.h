@@ -1,49 +1,92 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace scope {
 
-// Receives captured audio. Called on the audio thread only: it must not block, allocate or
-// lock. `overflowed` is the library's own flag that input was lost before this block.
-class RecordSink {
-public:
-    virtual ~RecordSink() = default;
-    virtual void audioBlock(const void* bytes, std::size_t size, bool overflowed) = 0;
+// What a sound library knows about one captured block besides its bytes.
+struct BlockInfo {
+    // The time of the block's first pair on the stream's own clock, in seconds, or NaN when the
+    // library gives none. Only differences between blocks of one capture are meaningful.
+    double streamTime = std::numeric_limits<double>::quiet_NaN();
+    // Pairs the library itself reports missing just before this block (a hole in the stream).
+    std::int64_t lostPairs = 0;
+    // The library flagged an overflow before this block without saying how much was lost.
+    bool overflowed = false;
 };
 
-// The sound library layer: the calls the program makes to capture sound, with their arguments
-// and results. Implemented over PortAudio; tests use a scripted fake. Call from the GUI thread
-// only (the sink is called back on the library's own thread).
+// What kind of trouble an error code stands for, so that the program can explain it to the user
+// in plain words whatever library reported it.
+enum class SoundErrorKind {
+    // A code no plain explanation is known for; only the library's own words are shown.
+    Other,
+    // No sound server answers (PulseAudio or PipeWire is not running, or refused the connection).
+    ServerNotRunning,
+    // The input exists but another program holds it.
+    DeviceBusy,
+    // The input does not capture at the asked rate.
+    RateNotSupported,
+    // There is no recording input at all, or the chosen one is gone.
+    NoInput,
+    // A running capture stopped by itself: the server went away or the input was removed.
+    StreamLost,
+};
+
+// Receives what a running capture produces. audioBlock is called on the library's audio thread
+// only, one call at a time: it must not block, allocate or lock. streamEnded may come from any
+// thread, at most once per capture, and must not block either.
+class CaptureSink {
+public:
+    virtual ~CaptureSink() = default;
+    // `size` bytes of interleaved stereo 16-bit pairs (left, then right), in arrival order. A
+    // library may split a pair between two blocks.
+    virtual void audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) = 0;
+    // The stream failed or ended by itself (server gone, device unplugged, source removed): no
+    // block follows. `code` is the library's error number, 0 when it has none.
+    virtual void streamEnded(int code) = 0;
+};
+
+// The sound library layer: the calls the program makes to capture stereo 16-bit sound. Two
+// implementations serve it, PulseAudio (Linux desktops, PipeWire included) and PortAudio (ALSA,
+// JACK and the other platforms); tests use a scripted fake.
+//
+// One capture at a time. Not thread-safe: call every function from one thread at a time. Calls
+// that talk to a sound server (open, inputs, start, stop) can wait on it; the capture recorder
+// keeps them off the GUI thread's critical path so that a hung server never freezes the window.
 class SoundLibrary {
 public:
-    // The flags that switch an input on (recordSetInput).
-    static constexpr std::uint32_t InputOn = 0x20000;
-
     virtual ~SoundLibrary() = default;
 
-    // Starts the library. The result is not examined by the program; errorGetCode tells.
-    virtual bool init(int device, int rate, std::uint32_t flags, void* window) = 0;
-    // Prepares recording on a device; false on failure.
-    virtual bool recordInit(int device) = 0;
-    virtual void recordFree() = 0;
-    // The name of recording input `index`, or nothing after the last input.
-    virtual std::optional<std::string> recordGetInputName(int index) = 0;
-    // Chooses the input for the next start; -1 means the default input.
-    virtual bool recordSetInput(int input, std::uint32_t flags) = 0;
-    // Starts stereo 16-bit capture; returns a channel handle (0 on failure).
-    virtual std::uint32_t recordStart(int rate, int channels, std::uint32_t flags, RecordSink* sink) = 0;
-    // 1 while the channel captures; any other value means there is nothing to stop.
-    virtual int channelIsActive(std::uint32_t handle) = 0;
-    // Stops the channel; when it returns, the sink is not called again.
-    virtual bool channelStop(std::uint32_t handle) = 0;
-    // The error code of the last call, 0 for none. Codes are the library's own numbers.
-    virtual int errorGetCode() = 0;
+    // The library's name as the user sees it, e.g. "PulseAudio".
+    virtual std::string name() const = 0;
+
+    // Connects to the sound system and finds the recording inputs. False on failure (no server,
+    // no input at all); lastErrorCode() tells why. Calling it again after success does nothing.
+    virtual bool open() = 0;
+    // The recording inputs by their display names, in the library's own order.
+    virtual std::vector<std::string> inputs() = 0;
+    // Chooses the input for the next start: an index into inputs(), or -1 for the default input.
+    virtual void selectInput(int index) = 0;
+    // Starts capturing stereo 16-bit pairs at `rate` pairs per second into `sink`. False on
+    // failure (lastErrorCode() tells why), and the sink is never called then.
+    virtual bool start(int rate, CaptureSink& sink) = 0;
+    // True from a successful start until stop(), or until the stream ended by itself.
+    virtual bool isCapturing() = 0;
+    // Stops the capture, if any. When it returns, the sink is not called again.
+    virtual void stop() = 0;
+
+    // The code of the last call that failed, 0 when the last call succeeded. Codes are the
+    // library's own numbers, so that they can be looked up in its documentation.
+    virtual int lastErrorCode() const = 0;
     // The library's own words for an error code; may be empty.
-    virtual std::string errorText(int code) = 0;
+    virtual std::string errorText(int code) const = 0;
+    // What kind of trouble the library's error code stands for.
+    virtual SoundErrorKind errorKind(int code) const = 0;
 };
 
 } // namespace scope

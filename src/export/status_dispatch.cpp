@@ -18,13 +18,11 @@ StatusDispatch::StatusDispatch(const QString& programFolder, const QString& docu
 
 void StatusDispatch::statusDispatch(const EngineStatus& status) {
     if (status.kind == EngineStatus::Kind::Count) {
-        // A count of 0 must still stop: the once-a-second rate report of 0 is what returns the
-        // control panel to the stopped state after a start that delivers nothing. Any other count
-        // is only shown, so a count of 1 to 4 never runs the action of the code of that value.
-        if (status.value == 0)
-            stopRequest();
-        else
-            rateLabel(status.value);
+        // Counts are only shown, 0 included: an input that delivers nothing yet (an idle monitor,
+        // a first block later than the next tick) shows 0 and keeps capturing. A failed start or
+        // an input that goes away reaches the control panel from the capture component instead.
+        // Shown apart from the codes, a count of 1 to 4 never runs the action of that code.
+        rateLabel(status.value);
         return;
     }
     dispatchCode(status.value);

@@ -40,8 +40,15 @@ QString decodeHelpResource(const QByteArray& bytes) {
     return decoded;
 }
 
-QString helpGuideText() {
-    return decodeHelpResource(helpResourceBytes());
+QString helpGuideText(const QString& soundLibraryName) {
+    QString text = decodeHelpResource(helpResourceBytes());
+    // The guide's first line names the library as written in the resource; only that line
+    // changes, so that the rest of the guide stays exactly as written.
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const qsizetype named = text.indexOf(QLatin1String(kDefaultSoundLibraryName));
+    if (named >= 0 && (lineEnd < 0 || named < lineEnd))
+        text.replace(named, qsizetype(sizeof kDefaultSoundLibraryName) - 1, soundLibraryName);
+    return text;
 }
 
 } // namespace scope

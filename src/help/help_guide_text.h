@@ -16,7 +16,12 @@ QByteArray helpResourceBytes();
 // up to the first NUL, read as Windows-1251, with CRLF turned into line breaks.
 QString decodeHelpResource(const QByteArray& bytes);
 
-// Returns the user guide decoded from the help resource.
-QString helpGuideText();
+// The sound library the guide's first line names when the program does not say which one it
+// captures through.
+inline constexpr char kDefaultSoundLibraryName[] = "PortAudio";
+
+// Returns the user guide decoded from the help resource, its first line naming
+// `soundLibraryName` as the library the program captures sound through.
+QString helpGuideText(const QString& soundLibraryName = QString::fromLatin1(kDefaultSoundLibraryName));
 
 } // namespace scope

@@ -28,7 +28,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* mainWindow)
+HelpWindow::HelpWindow(QWidget* mainWindow, const QString& soundLibraryName)
     : m_helpWindow(new HelpWindowFrame(mainWindow)) {
     m_helpWindow->setWindowFlags(kWindowFlags);
     m_helpWindow->setWindowTitle(QStringLiteral("Справка"));
@@ -53,7 +53,7 @@ HelpWindow::HelpWindow(QWidget* mainWindow)
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_helpText->setPalette(palette);
 
-    m_helpText->setPlainText(helpGuideText());
+    m_helpText->setPlainText(helpGuideText(soundLibraryName));
 
     auto* layout = new QVBoxLayout(m_helpWindow);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,8 +2,11 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 
 #include <optional>
+
+#include "help/help_guide_text.h"
 
 class QPlainTextEdit;
 class QWidget;
@@ -18,8 +21,10 @@ class HelpWindowFrame;
 // Call every function from the GUI thread only.
 class HelpWindow {
 public:
-    // Builds the hidden help window as an owned, transient window of `mainWindow`.
-    explicit HelpWindow(QWidget* mainWindow);
+    // Builds the hidden help window as an owned, transient window of `mainWindow`; the guide
+    // names `soundLibraryName` as the library the program captures sound through.
+    explicit HelpWindow(QWidget* mainWindow,
+                        const QString& soundLibraryName = QString::fromLatin1(kDefaultSoundLibraryName));
     ~HelpWindow();
 
     HelpWindow(const HelpWindow&) = delete;

@@ -10,7 +10,7 @@
 
 #include <charconv>
 
-#include "capture/sound_input.h"
+#include "capture/sound_error_text.h"
 #include "panel/integer_edit.h"
 #include "panel/recording_switch.h"
 #include "panel/track_bar.h"
@@ -80,7 +80,7 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
 
 ControlPanel::ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent)
     : QWidget(parent)
-    , captureRecorder(library, 0)
+    , captureRecorder(library)
     , m_library(library)
     , m_owner(owner) {
     setObjectName(QStringLiteral("controlPanel"));
@@ -161,6 +161,9 @@ void ControlPanel::buildControls() {
 void ControlPanel::joinControls() {
     captureRecorder.blockOutput.connect([this](const DataValue& block) { blockOutput(block); });
     captureRecorder.errorOutput.connect([this](std::int32_t code) { showError(code); });
+    captureRecorder.startFailedOutput.connect([this](std::int32_t code) { onStartFailed(code); });
+    captureRecorder.streamEndedOutput.connect([this](std::int32_t code) { onStreamEnded(code); });
+    captureRecorder.stopAbandonedOutput.connect([this] { onStopAbandoned(); });
     captureRecorder.lostPairsOutput.connect([this](std::int64_t count) { onLostPairs(count); });
 
     connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
@@ -205,12 +208,11 @@ void ControlPanel::startUp() {
     m_lengthEdit->setText(QString::number(lengthDefault));
     applyLength(lengthDefault);
 
-    void* window = m_owner ? reinterpret_cast<void*>(m_owner->winId()) : nullptr;
-    startSoundLibrary(m_library, m_rateEdit->value().toInt(), window);
+    // A library that cannot open (no server, no input) is reported at once; the window still
+    // opens, with an empty input list.
+    captureRecorder.open();
 
-    captureRecorder.recordInit();
-
-    for (const std::string& name : listInputNames(m_library))
+    for (const std::string& name : m_library.inputs())
         m_inputCombo->addItem(QString::fromStdString(name));
     // Adding the first entry selects it; the list starts with no entry selected, so that a
     // start uses the default input until the user picks one.
@@ -236,11 +238,12 @@ std::int32_t ControlPanel::gainPosition() const {
 }
 
 void ControlPanel::startSequence() {
-    switchInputOn(m_library, m_inputCombo->currentIndex());
-    captureRecorder.start(m_rateEdit->value());
-    // The controls go to the running state even after a failed start; the report 0 of the next
-    // rate tick brings them back.
+    captureRecorder.start(m_rateEdit->value(), m_inputCombo->currentIndex());
+    // The controls go to the running state at once; a start that fails comes back as an event
+    // from the capture component and returns them to the stopped state.
     showCaptureState(true);
+    // The rate timer starts over with the capture, so that the first count covers a whole second.
+    m_rateTimer->start();
 }
 
 void ControlPanel::stopSequence() {
@@ -292,11 +295,42 @@ void ControlPanel::showGain(std::int32_t position) {
 }
 
 void ControlPanel::showError(std::int32_t code) {
-    QString text = QString::number(code);
+    showMessage(QString(), describeSoundError(m_library, code, m_rateEdit->value().toInt()));
+}
+
+void ControlPanel::onStartFailed(std::int32_t code) {
+    showCaptureState(false);
+    showError(code);
+}
+
+void ControlPanel::onStreamEnded(std::int32_t code) {
+    // The capture component has already stopped; the controls follow, as after "Стоп". What was
+    // recorded stays in the engine, to be reviewed and saved.
+    showCaptureState(false);
+    const QString input =
+        m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
+    QString reason = plainSoundError(m_library.errorKind(code), m_rateEdit->value().toInt());
+    if (reason.isEmpty())
+        reason = plainSoundError(SoundErrorKind::StreamLost, 0);
+    showMessage(QStringLiteral("Звук прервался"),
+                QStringLiteral("Вход «%1» больше не даёт звука. %2\nЗахват остановлен; записанный сигнал "
+                               "сохранён.\n\nКод ошибки: %3")
+                    .arg(input, reason, errorLine(code)));
+}
+
+void ControlPanel::onStopAbandoned() {
+    showMessage(QStringLiteral("Звуковой сервер не отвечает"),
+                QStringLiteral("Звуковой сервер не остановил захват за %1 с. Программа больше не ждёт его; "
+                               "новый пуск начнётся, когда сервер снова ответит.")
+                    .arg(CaptureRecorder::StopTimeoutMs / 1000));
+}
+
+QString ControlPanel::errorLine(std::int32_t code) const {
+    QString line = QString::number(code);
     const std::string words = m_library.errorText(code);
     if (!words.empty())
-        text += u'\n' + QString::fromStdString(words);
-    showMessage(QString(), text);
+        line += u' ' + QString::fromStdString(words);
+    return line;
 }
 
 void ControlPanel::onLostPairs(std::int64_t count) {

@@ -25,63 +25,65 @@ class IntegerEdit;
 class RecordingSwitch;
 class TrackBar;
 
-// The control panel: the strip of controls along the top of the main window (input choice,
-// rate and sweep length, capture start and stop, channel and sync choice, recording switch,
-// review buttons, gain, save, help and exit) with the capture component behind them. The main
-// window talks to it only through the numbered inputs, outputs and data points below.
+// The strip of controls along the top of the main window: input choice, rate and sweep length,
+// capture start and stop, channel and sync choice, recording switch, review buttons, gain, save,
+// help and exit, with the capture component behind them. The main window joins the panel through
+// the functions and output slots below; the panel knows nothing of the engine.
 //
-// Call every function from the GUI thread only. Captured blocks reach blockOutput on the GUI
-// thread too: the capture component hands them over from the audio thread.
+// Every function and output: GUI thread only. Captured blocks reach blockOutput on the GUI thread
+// too, handed over by the capture component from the audio thread. Message boxes (a failed
+// start, an input that went away, lost pairs while recording, a sound server that does not
+// answer) are shown through showMessage.
 class ControlPanel : public QWidget {
     Q_OBJECT
 public:
-    // `owner` (the main window) owns the message boxes and gives the window handle with which
-    // the sound library is started.
+    // `owner` (the main window) owns the message boxes. The library must outlive the panel.
     ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
-    // Input 0: the start-up sequence, once: the default sweep length 44100 (shown and sent on
-    // output 1), the sound library started, recording prepared, the input list filled, and the
-    // first channel mode sent.
+    // Runs once, when the window opens: shows and sends the default sweep length (44100 pairs),
+    // opens the sound library (a failure shows a box with the code and what it means), fills the
+    // input list with no entry chosen (a start then uses the default input), and sends the
+    // channel mode.
     void startUp();
-    // Input 1: processedRateLabel shows the value in decimal.
+    // Shows a processed-rate count (pairs per second) on the indicator, in decimal.
     void showRate(std::int32_t value);
-    // Input 2: the stop sequence, as a click on stopButton.
+    // Stops capture as a click on "Стоп" does; the engine asks for it when recording ends.
     void stopRequest();
-    // Input 3: a mouse button went down (0) or up (1) over the screen.
+    // A mouse button went down (0) or up (1) over the screen; drives the span selection.
     void mouseButton(std::int32_t index);
 
-    // Data input 0: the mouse x over the screen, for the span selector.
+    // The mouse x over the screen, in screen pixels, read when a span selection ends.
     std::function<std::int32_t()> mouseXSource;
-    // Data point 0: the position of gainBar.
+    // The gain bar's position, 1 (gain 10) to 100 (gain 0.1).
     std::int32_t gainPosition() const;
 
-    // Output 0: one captured block, a stream value.
+    // One captured block: a stream value of whole pairs.
     Slot<const DataValue&> blockOutput;
-    // Output 1: an accepted sweep length, in pairs.
+    // An accepted sweep length, in pairs (444 at least).
     Slot<std::int32_t> sweepLengthOutput;
-    // Output 2: a tick of rateTimer, once a second.
+    // A tick of the rate timer, once a second; the timer starts over with every start.
     Slot<> rateTickOutput;
-    // Output 3: the sync mode, +1 ("-"), -1 ("+") or 0 ("Выкл"), as a real.
+    // The sync mode: +1 for "-", -1 for "+", 0 for "Выкл", as a real.
     Slot<double> syncModeOutput;
-    // Output 4: the ChannelMode, L + 2R + 4Rec, as a real.
+    // The channel mode, left + 2 * right + 4 * recording (each 0 or 1), as a real.
     Slot<double> channelModeOutput;
-    // Output 5: a review step or the start of a review, in screen pixels.
+    // A review step, or the start of a review, in screen pixels.
     Slot<std::int32_t> reviewRequestOutput;
-    // Output 6: the span to review, in screen pixels (0: the whole recording).
+    // The span to review, in screen pixels (0: the whole recording).
     Slot<std::int32_t> spanOutput;
-    // Output 7: "Сохранить" was clicked.
+    // "Сохранить" was clicked.
     Slot<> saveOutput;
-    // Output 8: "?" was clicked.
+    // "?" was clicked.
     Slot<> helpOutput;
-    // Output 9: "Выход" was clicked.
+    // "Выход" was clicked.
     Slot<> exitOutput;
 
     // Shows a modal message box with the title and text. By default the box belongs to the
     // owner, has one OK button and no icon; tests put a recorder here.
     std::function<void(const QString& title, const QString& text)> showMessage;
 
-    // The capture component (recording device 0). Its blocks go out on output 0.
+    // The capture component; its blocks go out on blockOutput.
     CaptureRecorder captureRecorder;
 
 private:
@@ -97,7 +99,11 @@ private:
     void sendChannelMode();
     void sendSyncMode();
     void showGain(std::int32_t position);
+    QString errorLine(std::int32_t code) const;
     void showError(std::int32_t code);
+    void onStartFailed(std::int32_t code);
+    void onStreamEnded(std::int32_t code);
+    void onStopAbandoned();
     void onLostPairs(std::int64_t count);
     void showDefaultMessage(const QString& title, const QString& text);
 

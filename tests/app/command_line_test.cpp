@@ -14,8 +14,9 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/start_options.h"
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 #include "panel/control_panel.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_P(ParseCommandLine, ReadsGoodValuesAndRefusesBadOnes) {
 
 scope::StartOptions with(std::optional<QString> input, std::optional<QString> rate,
                          std::optional<QString> sweep, bool start = false,
-                         SoundSystem system = SoundSystem::Automatic) {
+                         SoundSystem system = SoundSystem::Auto) {
     return {std::move(input), std::move(rate), std::move(sweep), start, system};
 }
 
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"--input", "2", "--rate", "192000", "--sweep", "444", "--start", "--sound-system", "pulse"},
             Action::Run,
             with(QStringLiteral("2"), QStringLiteral("192000"), QStringLiteral("444"), true,
-                 SoundSystem::PulseAudio)},
+                 SoundSystem::Pulse)},
         ParseCase{"EqualsForm",
                   {"--rate=48000", "--sweep=$1F4"},
                   Action::Run,
@@ -220,15 +221,12 @@ TEST_F(StartOptionsInWindow, FieldsAreSetAndStartIsPressedOnceTheLoopRuns) {
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("0x2EE00"));
     // Enter in the sweep field takes the length, and below 444 becomes 444.
     EXPECT_EQ(control<QLineEdit>("lengthEdit")->text(), QStringLiteral("444"));
-    EXPECT_EQ(argsOfFirst("recordStart"), std::nullopt) << "started before the event loop ran";
+    EXPECT_EQ(argsOfFirst("start"), std::nullopt) << "started before the event loop ran";
 
-    QElapsedTimer clock;
-    clock.start();
-    while (!argsOfFirst("recordStart") && clock.elapsed() < 5000)
-        QTest::qWait(5);
-    EXPECT_EQ(argsOfFirst("recordSetInput"), (std::vector<std::int64_t>{1, scope::SoundLibrary::InputOn}));
-    ASSERT_TRUE(argsOfFirst("recordStart").has_value());
-    EXPECT_EQ(argsOfFirst("recordStart")->at(0), 192000);
+    EXPECT_TRUE(scope::test::waitUntil([this] { return argsOfFirst("start").has_value(); }));
+    EXPECT_EQ(argsOfFirst("selectInput"), (std::vector<std::int64_t>{1}));
+    ASSERT_TRUE(argsOfFirst("start").has_value());
+    EXPECT_EQ(argsOfFirst("start")->at(0), 192000);
 }
 
 TEST_F(StartOptionsInWindow, UnknownInputChangesAndStartsNothing) {
@@ -241,8 +239,10 @@ TEST_F(StartOptionsInWindow, UnknownInputChangesAndStartsNothing) {
     EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), -1);
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("44100"));
     EXPECT_EQ(control<QLineEdit>("lengthEdit")->text(), QStringLiteral("44100"));
-    QTest::qWait(50);
-    EXPECT_EQ(argsOfFirst("recordStart"), std::nullopt);
+    // Whatever start-up left queued runs now; none of it may start a capture.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(argsOfFirst("start"), std::nullopt);
 }
 
 // The built program, run as a user runs it: what it prints and how it ends.

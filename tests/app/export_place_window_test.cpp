@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 #include "panel/control_panel.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -65,13 +66,17 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
         auto* button = scheme->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         button->click();
+        // A start or stop runs on the capture component's control thread; wait for its answer.
+        const auto& recorder = scheme->controlPanel()->captureRecorder;
+        ASSERT_TRUE(scope::test::waitUntil([&] { return recorder.isLibraryIdle(); }));
+        QCoreApplication::processEvents();
     };
 
     click("startButton");
     click("recordStartRadio");
     const std::vector<std::int16_t> pairs{11, -12, 13, -14, 15, -16};
     ASSERT_TRUE(library.deliver(pairs.data(), pairs.size() * sizeof(std::int16_t)));
-    QTest::qWait(50);
+    scheme->controlPanel()->captureRecorder.deliverPending();
     click("recordStopRadio");
     click("saveButton");
 

@@ -17,8 +17,8 @@
 
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
-#include "capture/fake_sound_library.h"
 #include "engine/signal_engine.h"
+#include "fake_sound_library.h"
 #include "help/help_window.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
@@ -57,7 +57,17 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void click(const char* name) { control(name)->click(); }
+    // Clicks, then waits until what the click asked of the sound library (a start or a stop, on
+    // the capture component's control thread) is done and its answer has arrived.
+    void click(const char* name) {
+        control(name)->click();
+        settle();
+    }
+    void settle() {
+        const auto& recorder = mainWindow->controlPanel()->captureRecorder;
+        ASSERT_TRUE(scope::test::waitUntil([&] { return recorder.isLibraryIdle(); }));
+        QCoreApplication::processEvents();
+    }
     // Waits until the pending review, if any, has been drawn.
     void waitForReview() {
         ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->reviewTimer()->isActive(); }));
@@ -80,6 +90,7 @@ protected:
                 return;
             mainWindow->controlPanel()->captureRecorder.deliverPending();
         }
+        settle();
     }
     static std::vector<std::int16_t> signal(std::size_t pairs, unsigned seed = 7) {
         std::mt19937 random(seed);
@@ -149,7 +160,7 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
     EXPECT_EQ(engine->screenWidth(), 518);
     EXPECT_DOUBLE_EQ(engine->xScale(), 518.0 / 44100.0);
     EXPECT_DOUBLE_EQ(engine->yScale(), 243.0 / 65536.0);
-    EXPECT_EQ(library.count("init"), 1u);
+    EXPECT_EQ(library.count("open"), 1u);
 }
 
 TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
@@ -172,7 +183,7 @@ TEST_F(MainWindowTest, LinksAreInertUntilStartUp) {
 TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
     start();
     click("startButton");
-    ASSERT_EQ(library.count("recordStart"), 1u);
+    ASSERT_EQ(library.count("start"), 1u);
     // Sweep 444: every pair gets a column of its own on a 518-pixel screen. A right value of 0
     // lands on row round(32767 * 243 / 65536) = 121.
     QLineEdit* length = control<QLineEdit>("lengthEdit");
@@ -236,9 +247,9 @@ TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff) {
 TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst) {
     start();
     click("startButton");
-    ASSERT_EQ(library.channelIsActive(7), 1);
+    ASSERT_TRUE(library.isCapturing());
     mainWindow.reset();
-    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_EQ(library.count("stop"), 1u);
     const std::int16_t pair[2] = {1, 2};
     EXPECT_FALSE(library.deliver(pair, sizeof pair));
 }
@@ -250,7 +261,7 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
     EXPECT_GE(mainWindow->engine()->channelMode(), 4);
     EXPECT_FALSE(control("allButton")->isEnabled());
     click("recordStopRadio");
-    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_EQ(library.count("stop"), 1u);
     EXPECT_TRUE(control("startButton")->isEnabled());
     EXPECT_FALSE(control("recordStartRadio")->isEnabled());
     for (const char* name :
@@ -258,18 +269,30 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
         EXPECT_TRUE(control(name)->isEnabled()) << name;
 }
 
-TEST_F(MainWindowTest, ARateReportOfZeroReturnsAFailedStartToTheStoppedState) {
+TEST_F(MainWindowTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     start();
-    library.startHandle = 0;
-    library.errorAfter = "recordStart";
+    library.startResult = false;
     library.errorCode = -9985;
     click("startButton");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("-9985")));
-    EXPECT_FALSE(control("startButton")->isEnabled());
-    mainWindow->engine()->reportRate(); // what the rate timer's next tick does
     EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_FALSE(control("recordStartRadio")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ARateReportOfZeroLeavesARunningCaptureRunning) {
+    start();
+    click("startButton");
+    // What the rate timer's tick does while the input has delivered nothing yet.
+    mainWindow->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("0"));
+    EXPECT_FALSE(control("startButton")->isEnabled());
+    EXPECT_TRUE(mainWindow->controlPanel()->captureRecorder.isRunning());
+    EXPECT_EQ(library.count("stop"), 0u);
+    // The input's first block comes late, and is shown all the same.
+    play(std::vector<std::int16_t>(2 * 3, 0));
+    mainWindow->engine()->reportRate();
+    EXPECT_EQ(rateLabel(), QStringLiteral("3"));
 }
 
 TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
@@ -279,7 +302,7 @@ TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
     mainWindow->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("3"));
     EXPECT_FALSE(control("startButton")->isEnabled());
-    EXPECT_EQ(library.count("channelStop"), 0u);
+    EXPECT_EQ(library.count("stop"), 0u);
 }
 
 TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
@@ -289,7 +312,7 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     const std::size_t capacity = scope::SignalEngine::HeldCapacity;
     auto values = signal(capacity + 1000);
     play(values);
-    EXPECT_EQ(library.count("channelStop"), 1u);
+    EXPECT_EQ(library.count("stop"), 1u);
     waitForMessages(1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Буфер заполнен"));
@@ -304,7 +327,7 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     // A restart with the switch still on "Пуск" stops again at once, with the box again.
     click("startButton");
     play(signal(10, 9));
-    EXPECT_EQ(library.count("channelStop"), 2u);
+    EXPECT_EQ(library.count("stop"), 2u);
     waitForMessages(2);
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/capture_recorder.h"
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 
 namespace scope {
 namespace {
@@ -26,15 +30,93 @@ std::vector<std::uint8_t> countingBytes(std::size_t size, std::uint8_t first = 1
     return bytes;
 }
 
+std::vector<std::uint8_t> joined(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Runs the event loop until `done` holds or `milliseconds` have passed; true when it holds.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The scripted library, whose stop can be held, as a sound server stopped with SIGSTOP holds
+// it: stop() waits until the test releases it.
+class HoldingLibrary : public FakeSoundLibrary {
+public:
+    void stop() override {
+        {
+            std::unique_lock lock(m_mutex);
+            ++m_stopsEntered;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_holding; });
+        }
+        FakeSoundLibrary::stop();
+        std::lock_guard lock(m_mutex);
+        ++m_stopsReturned;
+        m_changed.notify_all();
+    }
+    void hold() {
+        std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
+        m_changed.notify_all();
+    }
+    // Waits until every stop entered has returned; false after `milliseconds`.
+    bool waitStopsReturned(int milliseconds) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [this] { return m_stopsReturned == m_stopsEntered; });
+    }
+    bool waitStopEntered(int milliseconds) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [this] { return m_stopsEntered > 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    int m_stopsEntered = 0;
+    int m_stopsReturned = 0;
+};
+
 class CaptureRecorderTest : public ::testing::Test {
 protected:
-    CaptureRecorderTest() {
-        recorder->blockOutput.connect([this](const DataValue& value) { takeBlock(value); });
-        recorder->errorOutput.connect([this](std::int32_t code) { errors.push_back(code); });
-        recorder->lostPairsOutput.connect([this](std::int64_t pairs) {
+    CaptureRecorderTest() { join(*recorder); }
+    ~CaptureRecorderTest() override {
+        fake.release();
+        recorder.reset();
+        EXPECT_TRUE(fake.waitStopsReturned(5000));
+    }
+
+    void join(CaptureRecorder& r) {
+        r.blockOutput.connect([this](const DataValue& value) { takeBlock(value); });
+        r.errorOutput.connect([this](std::int32_t code) { errors.push_back(code); });
+        r.startFailedOutput.connect([this](std::int32_t code) {
+            startFailures.push_back(code);
+            events.push_back("start failed");
+        });
+        r.lostPairsOutput.connect([this](std::int64_t pairs) {
             lost.push_back(pairs);
             events.push_back("lost");
         });
+        r.streamEndedOutput.connect([this](std::int32_t code) {
+            ends.push_back(code);
+            events.push_back("ended");
+        });
+        r.stopAbandonedOutput.connect([this] { events.push_back("abandoned"); });
     }
 
     void takeBlock(const DataValue& value) {
@@ -48,149 +130,121 @@ protected:
             onBlock(*stream);
     }
 
-    void startRunning() {
-        recorder->start(DataValue(std::int32_t{44100}));
+    // Waits until the library has done what was asked of it and its results have arrived.
+    void settle() {
+        ASSERT_TRUE(waitUntil([this] { return recorder->isLibraryIdle(); }));
+        QCoreApplication::processEvents();
+    }
+
+    void start(std::int32_t rate = 44100, int input = -1) {
+        recorder->start(DataValue(rate), input);
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+
+    void startRunning(std::int32_t rate = 44100) {
+        ASSERT_NO_FATAL_FAILURE(start(rate));
         ASSERT_TRUE(recorder->isRunning());
         fake.calls.clear();
     }
 
-    FakeSoundLibrary fake;
+    HoldingLibrary fake;
     std::unique_ptr<CaptureRecorder> recorder = std::make_unique<CaptureRecorder>(fake);
     std::vector<std::uint8_t> received;
     std::vector<std::size_t> blockSizes;
     std::vector<std::int32_t> errors;
+    std::vector<std::int32_t> startFailures;
+    std::vector<std::int32_t> ends;
     std::vector<std::int64_t> lost;
     std::vector<std::string> events;
     std::function<void(ByteStream&)> onBlock;
 };
 
-struct RecordInitCase {
+struct OpenCase {
     const char* name;
     bool succeeds;
     int code;
-    std::vector<Call> expectedCalls;
     std::vector<std::int32_t> expectedErrors;
 };
 
-TEST_F(CaptureRecorderTest, RecordInitReportsOnlyAFailureWithACode) {
-    const std::vector<RecordInitCase> cases = {
-        {"success", true, -9985, {{"recordInit", {0}}}, {}},
-        {"failure with a code",
-         false,
-         -9985,
-         {{"recordInit", {0}}, {"recordFree", {}}, {"errorGetCode", {}}, {"errorGetCode", {}}},
-         {-9985}},
-        {"failure with code -1",
-         false,
-         -1,
-         {{"recordInit", {0}}, {"recordFree", {}}, {"errorGetCode", {}}, {"errorGetCode", {}}},
-         {-1}},
-        {"failure without a code",
-         false,
-         0,
-         {{"recordInit", {0}}, {"recordFree", {}}, {"errorGetCode", {}}},
-         {}},
+TEST_F(CaptureRecorderTest, OpenReportsEveryFailureWithItsCode) {
+    const std::vector<OpenCase> cases = {
+        {"success", true, -9985, {}},
+        {"failure with a code", false, -9985, {-9985}},
+        // No server or no input at all must still be told, even without a code.
+        {"failure without a code", false, 0, {0}},
     };
-    for (const RecordInitCase& c : cases) {
+    for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
-        fake.calls.clear();
         errors.clear();
-        fake.recordInitResult = c.succeeds;
+        fake.openResult = c.succeeds;
         fake.errorCode = c.code;
-        // After a success the code would be a leftover that must not be reported; after a
-        // failure the library still holds the failure's code once recordFree has run.
-        fake.errorAfter = c.succeeds ? "recordInit" : "recordFree";
-        recorder->recordInit();
-        EXPECT_EQ(fake.calls, c.expectedCalls);
+        recorder->open();
         EXPECT_EQ(errors, c.expectedErrors);
     }
-}
-
-TEST(CaptureRecorderDevice, RecordInitUsesTheGivenDevice) {
-    FakeSoundLibrary fake;
-    CaptureRecorder recorder(fake, 3);
-    recorder.recordInit();
-    ASSERT_FALSE(fake.calls.empty());
-    EXPECT_EQ(fake.calls.front(), (Call{"recordInit", {3}}));
 }
 
 struct StartCase {
     const char* name;
     DataValue rate;
+    int input;
     std::int64_t expectedRate;
 };
 
-TEST_F(CaptureRecorderTest, StartPassesTheRateReadAsAnIntegerAndTwoChannels) {
+TEST_F(CaptureRecorderTest, StartChoosesTheInputThenStartsAtTheRateReadAsAnInteger) {
     const std::vector<StartCase> cases = {
-        {"text 48000", DataValue("48000"), 48000},
-        {"text 96000", DataValue("96000"), 96000},
-        {"integer 96000", DataValue(std::int32_t{96000}), 96000},
-        {"integer 48000", DataValue(std::int32_t{48000}), 48000},
-        {"real half to even", DataValue(44100.5), 44100},
-        {"text without digits", DataValue("abc"), 0},
-        {"empty", DataValue(), 0},
+        {"text 48000, default input", DataValue("48000"), -1, 48000},
+        {"integer 96000, second input", DataValue(std::int32_t{96000}), 1, 96000},
+        {"real half to even", DataValue(44100.5), 0, 44100},
+        {"text without digits", DataValue("abc"), 2, 0},
+        {"empty", DataValue(), -1, 0},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         fake.calls.clear();
-        recorder->start(c.rate);
-        ASSERT_GE(fake.calls.size(), 2u);
-        EXPECT_EQ(fake.calls[0], (Call{"recordStart", {c.expectedRate, 2, 0}}));
-        EXPECT_EQ(fake.calls[1].name, "errorGetCode");
-        EXPECT_TRUE(errors.empty());
+        recorder->start(c.rate, c.input);
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(fake.calls, (std::vector<Call>{{"selectInput", {c.input}}, {"start", {c.expectedRate}}}));
+        EXPECT_TRUE(recorder->isRunning());
         recorder->stop();
+        ASSERT_NO_FATAL_FAILURE(settle());
     }
+    EXPECT_TRUE(startFailures.empty());
 }
 
-struct StartErrorCase {
-    const char* name;
-    std::uint32_t handle;
-    int code;
-    std::vector<std::int32_t> expectedErrors;
-    bool running;
-};
-
-TEST_F(CaptureRecorderTest, StartReportsTheLibrarysErrorCode) {
-    const std::vector<StartErrorCase> cases = {
-        {"failed start", 0, -9997, {-9997}, false},
-        {"running with a code", 7, 3, {3}, true},
-        {"running without a code", 7, 0, {}, true},
-        {"failed start without a code", 0, 0, {}, false},
-    };
-    for (const StartErrorCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        errors.clear();
-        fake.startHandle = c.handle;
-        fake.errorAfter = "recordStart";
-        fake.errorCode = c.code;
-        recorder->start(DataValue("48000"));
-        EXPECT_EQ(errors, c.expectedErrors);
-        EXPECT_EQ(recorder->isRunning(), c.running);
-        recorder->stop();
+TEST_F(CaptureRecorderTest, AFailedStartIsReportedWithItsCodeAndCaptureIsNotRunning) {
+    for (const int code : {-9997, 0}) {
+        SCOPED_TRACE(code);
+        startFailures.clear();
+        fake.startResult = false;
+        fake.errorCode = code;
+        ASSERT_NO_FATAL_FAILURE(start());
+        EXPECT_EQ(startFailures, (std::vector<std::int32_t>{code}));
         EXPECT_FALSE(recorder->isRunning());
+        // Nothing is left to stop.
+        fake.calls.clear();
+        recorder->stop();
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_TRUE(fake.calls.empty());
     }
 }
 
-TEST_F(CaptureRecorderTest, StopAsksFirstAndStopsOnlyAnActiveChannel) {
-    recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {0}}}));
-
+TEST_F(CaptureRecorderTest, StartReturnsBeforeTheLibraryHasStarted) {
+    // A library held in a stop keeps the next start waiting behind it; the GUI thread does not.
     startRunning();
+    fake.hold();
     recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}, {"channelStop", {7}}}));
-    EXPECT_FALSE(recorder->isRunning());
-
-    // The handle is kept after the stop, and a stopped channel is not stopped again.
-    fake.calls.clear();
-    recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}}));
-}
-
-TEST_F(CaptureRecorderTest, AChannelThatEndedByItselfIsNotStopped) {
-    startRunning();
-    fake.active = false;
-    recorder->stop();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}}));
+    ASSERT_TRUE(fake.waitStopEntered(5000));
+    QElapsedTimer clock;
+    clock.start();
+    recorder->start(DataValue(std::int32_t{48000}), -1);
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(recorder->isRunning());
+    fake.release();
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop", "selectInput", "start"}));
+    const std::vector<std::uint8_t> stream = countingBytes(8);
+    ASSERT_TRUE(fake.deliver(stream.data(), stream.size()));
+    EXPECT_TRUE(waitUntil([&] { return received == stream; }));
 }
 
 struct SplitCase {
@@ -209,7 +263,7 @@ TEST_F(CaptureRecorderTest, BlocksArriveInOrderAsWholePairsOnly) {
         SCOPED_TRACE(c.name);
         received.clear();
         blockSizes.clear();
-        recorder->start(DataValue("44100"));
+        ASSERT_NO_FATAL_FAILURE(startRunning());
         std::size_t total = 0;
         for (std::size_t size : c.blocks)
             total += size;
@@ -226,6 +280,7 @@ TEST_F(CaptureRecorderTest, BlocksArriveInOrderAsWholePairsOnly) {
             EXPECT_EQ(size % 4, 0u);
         EXPECT_EQ(received, std::vector<std::uint8_t>(stream.begin(), stream.begin() + c.expectedPairs * 4));
         recorder->stop();
+        ASSERT_NO_FATAL_FAILURE(settle());
     }
 }
 
@@ -240,26 +295,40 @@ TEST_F(CaptureRecorderTest, ABacklogGoesOutInOrderInSeveralBlocks) {
     EXPECT_TRUE(lost.empty());
 }
 
-TEST_F(CaptureRecorderTest, NothingArrivesBeforeADrainOrWhenTheRingIsEmpty) {
-    startRunning();
-    recorder->deliverPending();
-    EXPECT_TRUE(blockSizes.empty());
-    const std::vector<std::uint8_t> stream = countingBytes(16);
-    ASSERT_TRUE(fake.deliver(stream.data(), stream.size()));
-    EXPECT_TRUE(blockSizes.empty());
-    recorder->deliverPending();
-    EXPECT_EQ(received, stream);
-}
-
-TEST_F(CaptureRecorderTest, TheTimerDrainsTheRingWhileCaptureRuns) {
+TEST_F(CaptureRecorderTest, WaitingDataWakesTheGuiThreadWithoutACall) {
     startRunning();
     const std::vector<std::uint8_t> stream = countingBytes(64);
-    ASSERT_TRUE(fake.deliver(stream.data(), stream.size()));
+    ASSERT_TRUE(fake.deliver(stream.data(), 32));
+    // The block goes out from the event loop, not from inside the audio callback.
+    EXPECT_TRUE(blockSizes.empty());
+    EXPECT_TRUE(waitUntil([&] { return received.size() == 32; }));
+    ASSERT_TRUE(fake.deliver(stream.data() + 32, 32));
+    EXPECT_TRUE(waitUntil([&] { return received == stream; }));
+}
+
+TEST_F(CaptureRecorderTest, SmallBlocksInQuickSuccessionAreGatheredIntoFewDrains) {
+    // A library that hands over a block every millisecond must not wake the GUI thread, and make
+    // the window redraw, a thousand times a second.
+    startRunning();
+    const std::vector<std::uint8_t> stream = countingBytes(4 * 48 * 1000);
+    std::atomic<bool> producing{true};
+    std::thread producer([&] {
+        for (std::size_t offset = 0; offset < stream.size(); offset += 4 * 48) {
+            fake.deliver(stream.data() + offset, 4 * 48);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        producing = false;
+    });
     QElapsedTimer clock;
     clock.start();
-    while (received.size() < stream.size() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool complete = waitUntil([&] { return !producing && received.size() == stream.size(); }, 20000);
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    producer.join();
+    ASSERT_TRUE(complete);
     EXPECT_EQ(received, stream);
+    // About 30 drains a second; each drain gives out what waits in one block here.
+    EXPECT_LE(static_cast<double>(blockSizes.size()), 40.0 * seconds + 2.0)
+        << blockSizes.size() << " blocks in " << seconds << " s";
 }
 
 TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
@@ -276,8 +345,9 @@ TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
     recorder->deliverPending();
     ASSERT_EQ(blockSizes.size(), 1u);
     EXPECT_EQ(afterStop, std::vector<std::uint8_t>(stream.begin(), stream.begin() + blockSizes[0]));
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelStop"}));
     EXPECT_FALSE(recorder->isRunning());
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
 
     onBlock = nullptr;
     EXPECT_FALSE(fake.deliver(stream.data(), 8));
@@ -304,10 +374,8 @@ TEST_F(CaptureRecorderTest, ADrainInsideADeliveryDoesNothing) {
     recorder->deliverPending();
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(received, first);
-    recorder->deliverPending();
-    std::vector<std::uint8_t> both = first;
-    both.insert(both.end(), second.begin(), second.end());
-    EXPECT_EQ(received, both);
+    // What the nested drain left waits for the next wake.
+    EXPECT_TRUE(waitUntil([&] { return received == joined(first, second); }));
 }
 
 TEST_F(CaptureRecorderTest, PairsLeftAtAStopAreDiscardedAndAStartBeginsAfresh) {
@@ -318,7 +386,7 @@ TEST_F(CaptureRecorderTest, PairsLeftAtAStopAreDiscardedAndAStartBeginsAfresh) {
     recorder->deliverPending();
     EXPECT_TRUE(received.empty());
 
-    recorder->start(DataValue("44100"));
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::vector<std::uint8_t> fresh = countingBytes(8, 50);
     ASSERT_TRUE(fake.deliver(fresh.data(), fresh.size()));
     recorder->deliverPending();
@@ -326,23 +394,66 @@ TEST_F(CaptureRecorderTest, PairsLeftAtAStopAreDiscardedAndAStartBeginsAfresh) {
     EXPECT_EQ(received, fresh);
 }
 
-TEST_F(CaptureRecorderTest, TheLibrarysOverflowFlagIsReportedBeforeTheBlock) {
+TEST_F(CaptureRecorderTest, PairsBeforeALossGoOutFirstThenTheReportThenTheRest) {
     startRunning();
-    const std::vector<std::uint8_t> stream = countingBytes(8);
-    ASSERT_TRUE(fake.deliver(stream.data(), 4, true));
-    ASSERT_TRUE(fake.deliver(stream.data() + 4, 4, true));
+    const std::vector<std::uint8_t> before = countingBytes(16, 1);
+    const std::vector<std::uint8_t> after = countingBytes(8, 90);
+    ASSERT_TRUE(fake.deliver(before.data(), before.size()));
+    ASSERT_TRUE(fake.deliver(after.data(), after.size(), BlockInfo{.lostPairs = 300}));
     recorder->deliverPending();
-    EXPECT_EQ(lost, (std::vector<std::int64_t>{2}));
-    EXPECT_EQ(events, (std::vector<std::string>{"lost", "block"}));
-    EXPECT_EQ(received, stream);
-
-    // Counts are reported once only.
-    ASSERT_TRUE(fake.deliver(stream.data(), 4));
+    EXPECT_EQ(events, (std::vector<std::string>{"block", "lost", "block"}));
+    EXPECT_EQ(lost, (std::vector<std::int64_t>{300}));
+    EXPECT_EQ(received, joined(before, after));
+    // Reported once only.
+    ASSERT_TRUE(fake.deliver(after.data(), 4));
     recorder->deliverPending();
     EXPECT_EQ(lost.size(), 1u);
 }
 
-TEST_F(CaptureRecorderTest, AFullRingLosesWholePairsAndSaysHowMany) {
+TEST_F(CaptureRecorderTest, TheLibrarysOverflowFlagIsALossOfAtLeastOnePair) {
+    startRunning();
+    const std::vector<std::uint8_t> stream = countingBytes(8);
+    ASSERT_TRUE(fake.deliver(stream.data(), 4, BlockInfo{.overflowed = true}));
+    ASSERT_TRUE(fake.deliver(stream.data() + 4, 4, BlockInfo{.overflowed = true}));
+    recorder->deliverPending();
+    // Both flags come before any pair read, so they are one gap at the start.
+    EXPECT_EQ(lost, (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(events, (std::vector<std::string>{"lost", "block"}));
+    EXPECT_EQ(received, stream);
+}
+
+TEST_F(CaptureRecorderTest, AShortfallAgainstTheStreamClockIsALoss) {
+    constexpr std::int32_t rate = 48000;
+    startRunning(rate);
+    const std::vector<std::uint8_t> stream = countingBytes(3 * 480 * 4);
+    const std::size_t block = 480 * 4;
+    ASSERT_TRUE(fake.deliver(stream.data(), block, BlockInfo{.streamTime = 10.0}));
+    ASSERT_TRUE(fake.deliver(stream.data() + block, block, BlockInfo{.streamTime = 10.01}));
+    // Half a second on the stream clock went by with no pair delivered.
+    ASSERT_TRUE(fake.deliver(stream.data() + 2 * block, block, BlockInfo{.streamTime = 10.52}));
+    recorder->deliverPending();
+    EXPECT_EQ(lost, (std::vector<std::int64_t>{rate / 2}));
+    EXPECT_EQ(events.back(), "block");
+    EXPECT_EQ(received, stream);
+}
+
+TEST_F(CaptureRecorderTest, AStopOnALossReportDeliversNothingAfterTheGap) {
+    startRunning();
+    recorder->lostPairsOutput.connect([this](std::int64_t pairs) {
+        lost.push_back(pairs);
+        recorder->stop();
+    });
+    const std::vector<std::uint8_t> before = countingBytes(16, 1);
+    const std::vector<std::uint8_t> after = countingBytes(16, 70);
+    ASSERT_TRUE(fake.deliver(before.data(), before.size()));
+    ASSERT_TRUE(fake.deliver(after.data(), after.size(), BlockInfo{.overflowed = true}));
+    recorder->deliverPending();
+    EXPECT_EQ(lost, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(received, before);
+    EXPECT_FALSE(recorder->isRunning());
+}
+
+TEST_F(CaptureRecorderTest, AFullRingDeliversEverythingBeforeTheGapThenTheLoss) {
     startRunning();
     // The ring holds 2^21 pairs; 10 pairs and a split pair's worth more are offered, in blocks
     // of odd size so that the dropped pairs straddle block edges.
@@ -353,55 +464,123 @@ TEST_F(CaptureRecorderTest, AFullRingLosesWholePairsAndSaysHowMany) {
         ASSERT_TRUE(fake.deliver(stream.data() + offset, size));
         offset += size;
     }
+    // A receiver that stops on the loss, as a recording does, still gets every pair before it.
+    recorder->lostPairsOutput.connect([this](std::int64_t pairs) {
+        lost.push_back(pairs);
+        events.push_back("lost");
+        recorder->stop();
+    });
     recorder->deliverPending();
     EXPECT_EQ(lost, (std::vector<std::int64_t>{10}));
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), "lost");
+    EXPECT_EQ(events.back(), "lost");
     ASSERT_EQ(received.size(), ringPairs * 4);
     EXPECT_TRUE(std::equal(received.begin(), received.end(), stream.begin()));
+}
 
-    // With room again, the pairs go on aligned: the split pair is completed by the next block.
+TEST_F(CaptureRecorderTest, AfterAFullRingThePairsGoOnAligned) {
+    startRunning();
+    constexpr std::size_t ringPairs = std::size_t{1} << 21;
+    const std::vector<std::uint8_t> stream = countingBytes((ringPairs + 10) * 4 + 2);
+    for (std::size_t offset = 0; offset < stream.size();) {
+        const std::size_t size = std::min<std::size_t>(40001, stream.size() - offset);
+        ASSERT_TRUE(fake.deliver(stream.data() + offset, size));
+        offset += size;
+    }
+    recorder->deliverPending();
     received.clear();
+    // With room again, the split pair is completed by the next block.
     const std::vector<std::uint8_t> tail = countingBytes(6, 9);
     ASSERT_TRUE(fake.deliver(tail.data(), tail.size()));
     recorder->deliverPending();
-    std::vector<std::uint8_t> expected = {stream[stream.size() - 2], stream[stream.size() - 1]};
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(received, joined({stream[stream.size() - 2], stream[stream.size() - 1]}, tail));
 }
 
-TEST_F(CaptureRecorderTest, AStopOnALossReportDeliversNothingMore) {
+TEST_F(CaptureRecorderTest, AnEndedStreamDeliversWhatArrivedThenReportsTheEnd) {
     startRunning();
-    recorder->lostPairsOutput.connect([this](std::int64_t pairs) {
-        lost.push_back(pairs);
-        recorder->stop();
-    });
-    const std::vector<std::uint8_t> stream = countingBytes(16);
-    ASSERT_TRUE(fake.deliver(stream.data(), stream.size(), true));
-    recorder->deliverPending();
-    EXPECT_EQ(lost, (std::vector<std::int64_t>{1}));
-    EXPECT_TRUE(blockSizes.empty());
+    const std::vector<std::uint8_t> stream = countingBytes(4 * 30000);
+    ASSERT_TRUE(fake.deliver(stream.data(), stream.size()));
+    ASSERT_TRUE(fake.endStream(-9999));
+    ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, (std::vector<std::int32_t>{-9999}));
+    EXPECT_EQ(received, stream);
+    EXPECT_EQ(events.back(), "ended");
     EXPECT_FALSE(recorder->isRunning());
+    // The library is still told to stop, so that it lets go of the stream; a later start works.
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
+    ASSERT_NO_FATAL_FAILURE(startRunning());
+    ASSERT_TRUE(fake.deliver(stream.data(), 8));
+    EXPECT_TRUE(waitUntil([&] { return received.size() == stream.size() + 8; }));
+}
+
+TEST_F(CaptureRecorderTest, AStopAfterTheStreamEndedByItselfStopsEverything) {
+    startRunning();
+    const std::vector<std::uint8_t> stream = countingBytes(16);
+    ASSERT_TRUE(fake.deliver(stream.data(), stream.size()));
+    ASSERT_TRUE(fake.endStream(-1));
+    // The user's stop comes before the GUI thread has seen the end.
+    recorder->stop();
+    EXPECT_FALSE(recorder->isRunning());
+    ASSERT_NO_FATAL_FAILURE(settle());
+    recorder->deliverPending();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(recorder->isRunning());
+    EXPECT_EQ(fake.count("stop"), 1u);
+}
+
+TEST_F(CaptureRecorderTest, AStopThatHangsIsAbandonedAfterASecondAndItsDataNeverArrives) {
+    startRunning();
+    fake.hold();
+    QElapsedTimer clock;
+    clock.start();
+    recorder->stop();
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_FALSE(recorder->isRunning());
+    ASSERT_TRUE(fake.waitStopEntered(5000));
+    // The stream of the capture being stopped still delivers; none of it may arrive.
+    const std::vector<std::uint8_t> stale = countingBytes(16);
+    ASSERT_TRUE(fake.deliver(stale.data(), stale.size()));
+    ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
+    EXPECT_GE(clock.elapsed(), CaptureRecorder::StopTimeoutMs - 20);
+    EXPECT_EQ(events, (std::vector<std::string>{"abandoned"}));
+    EXPECT_TRUE(received.empty());
+
+    // Once the library answers again, a start works.
+    fake.release();
+    ASSERT_NO_FATAL_FAILURE(startRunning());
+    const std::vector<std::uint8_t> fresh = countingBytes(8, 40);
+    ASSERT_TRUE(fake.deliver(fresh.data(), fresh.size()));
+    EXPECT_TRUE(waitUntil([&] { return received == fresh; }));
+}
+
+TEST_F(CaptureRecorderTest, TheDestructorDoesNotWaitForeverOnAHungLibrary) {
+    startRunning();
+    fake.hold();
+    QElapsedTimer clock;
+    clock.start();
+    recorder.reset();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(fake.waitStopEntered(0));
 }
 
 TEST_F(CaptureRecorderTest, TheDestructorStopsARunningCapture) {
     startRunning();
     recorder.reset();
-    EXPECT_EQ(fake.calls, (std::vector<Call>{{"channelIsActive", {7}}, {"channelStop", {7}}}));
+    EXPECT_EQ(fake.calls, (std::vector<Call>{{"stop", {}}}));
     const std::uint8_t pair[4] = {1, 2, 3, 4};
     EXPECT_FALSE(fake.deliver(pair, sizeof pair));
 }
 
 TEST_F(CaptureRecorderTest, TheDestructorOfAnIdleRecorderStopsNothing) {
     recorder.reset();
-    EXPECT_EQ(fake.count("channelStop"), 0u);
+    EXPECT_EQ(fake.count("stop"), 0u);
 }
 
-TEST_F(CaptureRecorderTest, ASecondStartStopsTheFirstChannel) {
+TEST_F(CaptureRecorderTest, ASecondStartStopsTheFirstCapture) {
     startRunning();
-    recorder->start(DataValue("48000"));
-    EXPECT_EQ(fake.callNames(),
-              (std::vector<std::string>{"channelIsActive", "channelStop", "recordStart", "errorGetCode"}));
+    ASSERT_NO_FATAL_FAILURE(start(48000));
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop", "selectInput", "start"}));
     EXPECT_TRUE(recorder->isRunning());
 }
 

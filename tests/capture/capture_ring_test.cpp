@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -15,65 +17,157 @@ std::vector<std::uint8_t> pairsFrom(std::uint8_t first, std::size_t pairs) {
     return bytes;
 }
 
-std::vector<std::uint8_t> readAll(CaptureRing& ring) {
+std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::size_t firstPair,
+                                std::size_t pairs) {
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(firstPair * 4),
+            bytes.begin() + static_cast<std::ptrdiff_t>((firstPair + pairs) * 4)};
+}
+
+// The block information of a block that came with the library's overflow flag.
+const BlockInfo overflowed{.overflowed = true};
+
+// Reads what can be read before the next gap.
+std::vector<std::uint8_t> readToGap(CaptureRing& ring) {
     std::vector<std::uint8_t> bytes(ring.availablePairs() * 4);
     const std::size_t pairs = ring.readPairs(bytes.data(), ring.availablePairs());
     bytes.resize(pairs * 4);
     return bytes;
 }
 
-TEST(CaptureRing, DropsWholePairsWhenFullAndCountsThem) {
+bool wakeWaits(const CaptureRing& ring) {
+    pollfd watched{ring.wakeFd(), POLLIN, 0};
+    return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLIN) != 0;
+}
+
+TEST(CaptureRing, PairsThatFindTheRingFullAreAGapAfterThePairsBeforeThem) {
     CaptureRing ring(4);
+    ring.reset(44100);
     const std::vector<std::uint8_t> six = pairsFrom(10, 6);
-    ring.audioBlock(six.data(), six.size(), false);
-    EXPECT_EQ(ring.availablePairs(), 4u);
-    EXPECT_EQ(ring.takeLostPairs(), 2);
-    EXPECT_EQ(ring.takeLostPairs(), 0);
-    EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(six.begin(), six.begin() + 16));
+    ring.audioBlock(six.data(), six.size(), {});
+    EXPECT_EQ(ring.pairsBeforeGap(), 4u);
+    // The loss is told only once the pairs before it have been read.
+    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(readToGap(ring), slice(six, 0, 4));
+    EXPECT_EQ(ring.takeGap(), 2);
+    EXPECT_EQ(ring.takeGap(), 0);
 }
 
 TEST(CaptureRing, ASplitPairThatFindsTheRingFullIsDroppedWhole) {
     CaptureRing ring(2);
+    ring.reset(44100);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 4);
     // Two pairs and half of the third fill the ring; the third pair, completed by the next
     // block, finds no room and is lost whole; the fourth finds room after a read.
-    ring.audioBlock(bytes.data(), 10, false);
-    ring.audioBlock(bytes.data() + 10, 2, false);
-    EXPECT_EQ(ring.takeLostPairs(), 1);
-    EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
-    ring.audioBlock(bytes.data() + 12, 4, false);
-    EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(bytes.begin() + 12, bytes.end()));
-    EXPECT_EQ(ring.takeLostPairs(), 0);
+    ring.audioBlock(bytes.data(), 10, {});
+    ring.audioBlock(bytes.data() + 10, 2, {});
+    EXPECT_EQ(readToGap(ring), slice(bytes, 0, 2));
+    EXPECT_EQ(ring.takeGap(), 1);
+    ring.audioBlock(bytes.data() + 12, 4, {});
+    EXPECT_EQ(readToGap(ring), slice(bytes, 3, 1));
+    EXPECT_EQ(ring.takeGap(), 0);
 }
 
-TEST(CaptureRing, EachFlaggedBlockCountsAsALostPair) {
+TEST(CaptureRing, PairsAfterAReportedLossWaitBehindItsGap) {
+    CaptureRing ring(16);
+    ring.reset(44100);
+    const std::vector<std::uint8_t> bytes = pairsFrom(1, 5);
+    ring.audioBlock(bytes.data(), 8, {});
+    ring.audioBlock(bytes.data() + 8, 8, BlockInfo{.lostPairs = 5});
+    EXPECT_EQ(ring.availablePairs(), 4u);
+    EXPECT_EQ(ring.pairsBeforeGap(), 2u);
+    // A read never crosses the gap, however much it asks for.
+    std::vector<std::uint8_t> out(16 * 4);
+    EXPECT_EQ(ring.readPairs(out.data(), 16), 2u);
+    EXPECT_EQ(ring.readPairs(out.data(), 16), 0u);
+    EXPECT_EQ(ring.takeGap(), 5);
+    // A bare overflow flag is a loss of one pair at least, at its own place.
+    ring.audioBlock(bytes.data() + 16, 4, overflowed);
+    EXPECT_EQ(readToGap(ring), slice(bytes, 2, 2));
+    EXPECT_EQ(ring.takeGap(), 1);
+    EXPECT_EQ(readToGap(ring), slice(bytes, 4, 1));
+    EXPECT_EQ(ring.takeGap(), 0);
+}
+
+TEST(CaptureRing, LossesBeforeTheReaderReachesAGapAddUpThere) {
     CaptureRing ring(8);
-    const std::vector<std::uint8_t> bytes = pairsFrom(1, 1);
-    ring.audioBlock(bytes.data(), 4, true);
-    ring.audioBlock(bytes.data(), 0, true);
-    ring.audioBlock(bytes.data(), 4, false);
-    EXPECT_EQ(ring.takeLostPairs(), 2);
-    EXPECT_EQ(ring.availablePairs(), 2u);
+    ring.reset(44100);
+    const std::vector<std::uint8_t> bytes = pairsFrom(1, 2);
+    ring.audioBlock(bytes.data(), 4, overflowed);
+    ring.audioBlock(bytes.data(), 0, overflowed);
+    ring.audioBlock(bytes.data() + 4, 4, BlockInfo{.lostPairs = 3});
+    EXPECT_EQ(ring.pairsBeforeGap(), 0u);
+    EXPECT_EQ(ring.takeGap(), 5);
+    EXPECT_EQ(readToGap(ring), bytes);
 }
 
-TEST(CaptureRing, ResetEmptiesTheRingTheCountsAndTheSplitPair) {
+TEST(CaptureRing, AShortfallAgainstTheStreamClockIsAGap) {
+    constexpr int rate = 1000;
+    CaptureRing ring(4096);
+    ring.reset(rate);
+    const std::vector<std::uint8_t> bytes = pairsFrom(1, 30);
+    ring.audioBlock(bytes.data(), 40, BlockInfo{.streamTime = 5.0});
+    ring.audioBlock(bytes.data() + 40, 40, BlockInfo{.streamTime = 5.010});
+    // The clock moved on two seconds while ten pairs arrived.
+    ring.audioBlock(bytes.data() + 80, 40, BlockInfo{.streamTime = 7.020});
+    EXPECT_EQ(readToGap(ring), slice(bytes, 0, 20));
+    EXPECT_EQ(ring.takeGap(), 2 * rate);
+    EXPECT_EQ(readToGap(ring), slice(bytes, 20, 10));
+}
+
+TEST(CaptureRing, ResetEmptiesTheRingTheGapsTheEndAndTheSplitPair) {
     CaptureRing ring(2);
+    ring.reset(44100);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 4);
-    ring.audioBlock(bytes.data(), 14, true);
-    ring.reset();
+    ring.audioBlock(bytes.data(), 14, overflowed);
+    ring.streamEnded(-3);
+    ring.reset(44100);
     EXPECT_EQ(ring.availablePairs(), 0u);
-    EXPECT_EQ(ring.takeLostPairs(), 0);
-    ring.audioBlock(bytes.data(), 4, false);
-    EXPECT_EQ(readAll(ring), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4));
+    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_FALSE(ring.hasEnded());
+    ring.audioBlock(bytes.data(), 4, {});
+    EXPECT_EQ(readToGap(ring), slice(bytes, 0, 1));
+    EXPECT_EQ(ring.takeGap(), 0);
+}
+
+TEST(CaptureRing, TheEndIsKeptWithItsCode) {
+    CaptureRing ring(8);
+    ring.reset(44100);
+    const std::vector<std::uint8_t> bytes = pairsFrom(1, 2);
+    ring.audioBlock(bytes.data(), bytes.size(), {});
+    EXPECT_FALSE(ring.hasEnded());
+    ring.streamEnded(-9999);
+    EXPECT_TRUE(ring.hasEnded());
+    EXPECT_EQ(ring.endCode(), -9999);
+    // What came before the end is still there to be read.
+    EXPECT_EQ(readToGap(ring), bytes);
+}
+
+TEST(CaptureRing, TheReaderIsWokenOncePerAcknowledgedWake) {
+    CaptureRing ring(8);
+    ring.reset(44100);
+    ASSERT_GE(ring.wakeFd(), 0);
+    EXPECT_FALSE(wakeWaits(ring));
+    const std::vector<std::uint8_t> bytes = pairsFrom(1, 1);
+    ring.audioBlock(bytes.data(), 4, {});
+    ring.audioBlock(bytes.data(), 4, {});
+    EXPECT_TRUE(wakeWaits(ring));
+    ring.acknowledgeWake();
+    EXPECT_FALSE(wakeWaits(ring));
+    ring.audioBlock(bytes.data(), 4, {});
+    EXPECT_TRUE(wakeWaits(ring));
+    ring.acknowledgeWake();
+    ring.streamEnded(0);
+    EXPECT_TRUE(wakeWaits(ring));
 }
 
 TEST(CaptureRing, ReadsNoMoreThanAsked) {
     CaptureRing ring(8);
+    ring.reset(44100);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 5);
-    ring.audioBlock(bytes.data(), bytes.size(), false);
+    ring.audioBlock(bytes.data(), bytes.size(), {});
     std::vector<std::uint8_t> out(8);
     EXPECT_EQ(ring.readPairs(out.data(), 2), 2u);
-    EXPECT_EQ(out, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8));
+    EXPECT_EQ(out, slice(bytes, 0, 2));
     EXPECT_EQ(ring.availablePairs(), 3u);
 }
 

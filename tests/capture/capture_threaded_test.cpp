@@ -10,10 +10,21 @@
 #include <vector>
 
 #include "capture/capture_recorder.h"
-#include "capture/fake_sound_library.h"
+#include "fake_sound_library.h"
 
 namespace scope {
 namespace {
+
+// Waits until the recorder's start has reached the library.
+bool waitForLibrary(const CaptureRecorder& recorder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!recorder.isLibraryIdle()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 // A producer thread stands in for the audio thread and feeds a known stream in blocks of random
 // sizes while the GUI thread drains; every byte must arrive once, in order, as whole pairs.
@@ -42,7 +53,8 @@ TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
     });
     std::int64_t lost = 0;
     recorder.lostPairsOutput.connect([&](std::int64_t count) { lost += count; });
-    recorder.start(DataValue("192000"));
+    recorder.start(DataValue("192000"), -1);
+    ASSERT_TRUE(waitForLibrary(recorder));
     ASSERT_TRUE(recorder.isRunning());
 
     std::atomic<bool> producerDone{false};

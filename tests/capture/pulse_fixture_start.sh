@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts a private PulseAudio daemon for the sound tests: two null sinks (44100 and 192000 Hz,
-# 16-bit stereo, full volume) whose monitors are the capture sources, and a native socket in the
+# 16-bit stereo, full volume, each with a description of its own so that the input list tells
+# their monitors apart) whose monitors are the capture sources, and a native socket in the
 # given directory. Usage: pulse_fixture_start.sh <private directory>
 set -eu
 dir=$1
@@ -14,8 +15,8 @@ chmod 700 "$dir"
 # Without norewinds a sink that rewinds when a player joins takes back monitor data that a
 # recorder may already hold, and the recorder misses the first milliseconds of the new sound.
 cat > "$dir/fixture.pa" <<PA
-load-module module-null-sink sink_name=scope_44100 format=s16le rate=44100 channels=2 channel_map=front-left,front-right norewinds=1
-load-module module-null-sink sink_name=scope_192000 format=s16le rate=192000 channels=2 channel_map=front-left,front-right norewinds=1
+load-module module-null-sink sink_name=scope_44100 sink_properties=device.description=Scope-44100 format=s16le rate=44100 channels=2 channel_map=front-left,front-right norewinds=1
+load-module module-null-sink sink_name=scope_192000 sink_properties=device.description=Scope-192000 format=s16le rate=192000 channels=2 channel_map=front-left,front-right norewinds=1
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 set-sink-volume scope_44100 65536
 set-sink-volume scope_192000 65536

@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,31 +7,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "capture/capture_recorder.h"
-#include "capture/portaudio_sound_library.h"
-#include "capture/sound_input.h"
+#include "sound_test_support.h"
 
 namespace scope {
 namespace {
 
-// These tests need the private PulseAudio daemon of the `pulse` test fixture: its null sinks
-// scope_44100 and scope_192000 play what pacat sends, and their monitors are what ALSA's `pulse`
-// device records. With 16-bit stereo at the sink's own rate and full volume the path is
-// bit-exact, so every captured pair can be compared with the played one.
+using namespace soundtest;
 
-std::vector<std::uint8_t> pseudoRandomSignal(std::size_t pairs, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(pairs * 4);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
-    // The first pair marks the start of the signal in the captured silence, so it is not silent.
-    bytes[0] |= 1;
-    return bytes;
-}
+// These tests need the private PulseAudio daemon of the `pulse` test fixture: its null sinks
+// scope_44100 and scope_192000 play what pacat sends, and their monitors are the inputs. With
+// 16-bit stereo at the sink's own rate and full volume the path is bit-exact, so every captured
+// pair can be compared with the played one.
 
 // Where the first 16 pairs of `bytes` occur in `signal`, in pairs, or -1.
 std::int64_t locate(const std::vector<std::uint8_t>& signal, const std::uint8_t* bytes, std::size_t size) {
@@ -42,40 +30,38 @@ std::int64_t locate(const std::vector<std::uint8_t>& signal, const std::uint8_t*
     return found == signal.end() ? -1 : static_cast<std::int64_t>((found - signal.begin()) / 4);
 }
 
-void runFor(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// The first byte after the silence the capture began with.
+std::size_t firstSound(const std::vector<std::uint8_t>& received) {
+    std::size_t start = 0;
+    while (start + 4 <= received.size() && std::memcmp(received.data() + start, "\0\0\0\0", 4) == 0)
+        start += 4;
+    return start;
 }
 
-class SoundCaptureTest : public ::testing::TestWithParam<int> {};
+class SoundCaptureTest : public ::testing::TestWithParam<std::tuple<Library, int>> {};
 
 TEST_P(SoundCaptureTest, APlayedSignalIsCapturedBitExactWithoutGaps) {
-    const int rate = GetParam();
+    const auto [which, rate] = GetParam();
     const QString sink = QStringLiteral("scope_%1").arg(rate);
-    ASSERT_EQ(QProcess::execute("pactl", {"set-default-source", sink + ".monitor"}), 0)
-        << "the pulse test fixture is not running";
+    const std::string monitor = (sink + QStringLiteral(".monitor")).toStdString();
+    // PortAudio records ALSA's pulse device, which records the source PULSE_SOURCE names.
+    const EnvironmentGuard source("PULSE_SOURCE", QByteArray::fromStdString(monitor));
 
-    PortAudioSoundLibrary library;
-    startSoundLibrary(library, rate, nullptr);
-    CaptureRecorder recorder(library);
-    std::vector<std::int32_t> errors;
-    std::int64_t lost = 0;
-    std::vector<std::uint8_t> received;
-    recorder.errorOutput.connect([&](std::int32_t code) { errors.push_back(code); });
-    recorder.lostPairsOutput.connect([&](std::int64_t pairs) { lost += pairs; });
-    recorder.blockOutput.connect([&](const DataValue& value) {
-        const ByteStream* block = value.stream();
-        received.insert(received.end(), block->data(), block->data() + block->size());
-    });
-    recorder.recordInit();
-    ASSERT_TRUE(errors.empty()) << errors.front();
-
-    const std::vector<std::string> names = listInputNames(library);
-    const auto pulse = std::find(names.begin(), names.end(), "pulse");
-    ASSERT_NE(pulse, names.end()) << "PortAudio lists no input named pulse";
-    switchInputOn(library, static_cast<int>(pulse - names.begin()));
+    const std::unique_ptr<SoundLibrary> library = makeLibrary(which);
+    ASSERT_TRUE(library->open()) << library->lastErrorCode() << " "
+                                 << library->errorText(library->lastErrorCode());
+    const std::vector<std::string> inputs = library->inputs();
+    if (which == Library::Pulse) {
+        const std::vector<std::string> sources = serverSourceNames();
+        const auto found = std::find(sources.begin(), sources.end(), monitor);
+        ASSERT_NE(found, sources.end()) << "the pulse test fixture is not running";
+        ASSERT_EQ(inputs.size(), sources.size());
+        library->selectInput(static_cast<int>(found - sources.begin()));
+    } else {
+        const auto pulse = std::find(inputs.begin(), inputs.end(), "pulse");
+        ASSERT_NE(pulse, inputs.end()) << "PortAudio lists no input named pulse";
+        library->selectInput(static_cast<int>(pulse - inputs.begin()));
+    }
 
     const std::vector<std::uint8_t> signal =
         pseudoRandomSignal(static_cast<std::size_t>(rate) * 2, 4711 + rate);
@@ -90,33 +76,36 @@ TEST_P(SoundCaptureTest, APlayedSignalIsCapturedBitExactWithoutGaps) {
             static_cast<qint64>(signal.size()));
     }
 
-    recorder.start(DataValue(std::int32_t{rate}));
-    ASSERT_TRUE(errors.empty()) << errors.front() << " " << library.errorText(errors.front());
-    ASSERT_TRUE(recorder.isRunning());
-    // Some silence first, so that the signal's start is found inside the capture.
-    runFor(300);
+    CollectingSink captured;
+    ASSERT_TRUE(library->start(rate, captured)) << library->errorText(library->lastErrorCode());
+    // A fifth of a second of silence first, so that the signal's start is found inside the capture.
+    ASSERT_TRUE(
+        waitUntil([&] { return captured.byteCount() >= static_cast<std::size_t>(rate) / 5 * 4; }, 5000));
 
     QProcess player;
     player.start("pacat", {"--playback", "--raw", "--format=s16le", QStringLiteral("--rate=%1").arg(rate),
                            "--channels=2", "--device=" + sink, "--volume=65536", path});
     ASSERT_TRUE(player.waitForStarted(5000));
-    QElapsedTimer clock;
-    clock.start();
-    while (player.state() != QProcess::NotRunning && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(player.state(), QProcess::NotRunning) << "pacat did not finish";
+    ASSERT_TRUE(waitUntil([&] { return player.state() == QProcess::NotRunning; }, 30000))
+        << "pacat did not finish";
     EXPECT_EQ(player.exitCode(), 0) << player.readAllStandardError().toStdString();
     // The tail of the signal is still on its way through the sink and the capture.
-    runFor(700);
-    recorder.stop();
+    const bool complete = waitUntil(
+        [&] {
+            const std::vector<std::uint8_t> received = captured.bytes();
+            return received.size() - firstSound(received) >= signal.size();
+        },
+        10000);
+    library->stop();
 
-    EXPECT_EQ(lost, 0);
+    const std::vector<std::uint8_t> received = captured.bytes();
+    const std::size_t start = firstSound(received);
+    EXPECT_EQ(captured.lostPairs(), 0);
+    EXPECT_EQ(captured.overflows(), 0);
+    EXPECT_EQ(captured.ends(), 0);
     ASSERT_EQ(received.size() % 4, 0u);
-    std::size_t start = 0;
-    while (start < received.size() && std::memcmp(received.data() + start, "\0\0\0\0", 4) == 0)
-        start += 4;
-    ASSERT_GE(received.size() - start, signal.size())
-        << "captured " << received.size() / 4 << " pairs, the signal begins at pair " << start / 4;
+    ASSERT_TRUE(complete) << "captured " << received.size() / 4 << " pairs, the signal begins at pair "
+                          << start / 4;
     std::size_t firstDifference = 0;
     while (firstDifference < signal.size() && received[start + firstDifference] == signal[firstDifference])
         ++firstDifference;
@@ -126,7 +115,13 @@ TEST_P(SoundCaptureTest, APlayedSignalIsCapturedBitExactWithoutGaps) {
         << " of the signal, after " << start / 4 << " silent pairs of " << received.size() / 4;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, SoundCaptureTest, ::testing::Values(44100, 192000));
+INSTANTIATE_TEST_SUITE_P(LibrariesAndRates, SoundCaptureTest,
+                         ::testing::Combine(::testing::Values(Library::Pulse, Library::PortAudio),
+                                            ::testing::Values(44100, 192000)),
+                         [](const auto& info) {
+                             return std::string(libraryName(std::get<0>(info.param))) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace scope

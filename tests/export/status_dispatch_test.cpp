@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DispatchCase{"Code4", S::code(4), {}, false, false, E},
                       DispatchCase{"Code5", S::code(5), {"rate 5"}, false, false, K},
                       DispatchCase{"CodeMinus3", S::code(-3), {"rate -3"}, false, false, K},
-                      DispatchCase{"Count0", S::count(0), {"stop"}, false, false, K},
+                      DispatchCase{"Count0", S::count(0), {"rate 0"}, false, false, K},
                       DispatchCase{"Count1", S::count(1), {"rate 1"}, false, false, K},
                       DispatchCase{"Count2", S::count(2), {"rate 2"}, false, false, K},
                       DispatchCase{"Count3", S::count(3), {"rate 3"}, false, false, K},

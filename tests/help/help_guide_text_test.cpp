@@ -89,6 +89,18 @@ TEST(HelpGuideText, ContainsTheKnownTerms) {
         EXPECT_TRUE(text.contains(QString::fromUtf16(term))) << QString::fromUtf16(term).toStdString();
 }
 
+TEST(HelpGuideText, TheFirstLineNamesTheLibraryInUseAndNothingElseChanges) {
+    const QString asWritten = helpGuideText();
+    for (const QString& name :
+         {QStringLiteral("PulseAudio"), QStringLiteral("PortAudio"), QStringLiteral("Fake")}) {
+        const QStringList lines = helpGuideText(name).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0],
+                  QStringLiteral(u"Программа использует для ввода звука библиотеку ") + name + u'.');
+        EXPECT_EQ(lines.mid(1), asWritten.split(QLatin1Char('\n')).mid(1)) << name.toStdString();
+    }
+}
+
 TEST(HelpGuideText, StartsWithTheLibraryLineAndTheTitle) {
     const QStringList lines = guideLines();
     ASSERT_GE(lines.size(), 4);

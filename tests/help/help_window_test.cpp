@@ -179,6 +179,16 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
     EXPECT_EQ(text->cursorForPosition(QPoint(0, 0)).position(), topCharacter);
 }
 
+TEST(HelpWindowLibraryName, TheGuideNamesTheLibraryTheWindowWasGiven) {
+    auto mainWindow = std::make_unique<QWidget>();
+    for (const QString& name : {QStringLiteral("PulseAudio"), QStringLiteral("PortAudio")}) {
+        HelpWindow scheme(mainWindow.get(), name);
+        EXPECT_EQ(scheme.helpText()->toPlainText(), helpGuideText(name));
+        EXPECT_TRUE(scheme.helpText()->toPlainText().section(QLatin1Char('\n'), 0, 0).endsWith(name + u'.'))
+            << name.toStdString();
+    }
+}
+
 TEST(HelpWindowOwnership, MainWindowGoingFirstReleasesTheWindowOnce) {
     auto mainWindow = std::make_unique<QWidget>();
     HelpWindow help(mainWindow.get());

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,15 +23,6 @@ namespace {
 
 using Call = FakeSoundLibrary::Call;
 
-// The library calls without the error-code queries, which only read back state.
-std::vector<Call> callsWithoutErrorQueries(const FakeSoundLibrary& fake) {
-    std::vector<Call> calls;
-    for (const Call& call : fake.calls)
-        if (call.name != "errorGetCode" && call.name != "errorText")
-            calls.push_back(call);
-    return calls;
-}
-
 std::vector<double> valuesOf(const std::vector<PanelEvent>& events, const std::string& output) {
     std::vector<double> values;
     for (const PanelEvent& event : events)
@@ -38,8 +30,6 @@ std::vector<double> valuesOf(const std::vector<PanelEvent>& events, const std::s
             values.push_back(event.value);
     return values;
 }
-
-constexpr std::int64_t inputOn = 131072;
 
 const char* const reviewControls[] = {"fastBackButton", "backButton",        "allButton",
                                       "forwardButton",  "fastForwardButton", "saveButton"};
@@ -132,25 +122,31 @@ TEST_F(PanelTest, ControlsSitInTheirPlaces) {
     EXPECT_EQ(child<QWidget>("recordStartRadio")->parentWidget(), child<QWidget>("recordingSwitch"));
 }
 
-TEST_F(PanelTest, GainBarAndRateTimerStartAsSet) {
+TEST_F(PanelTest, TheGainStartsAtOneAndRunsFromTenToATenth) {
     auto* gainBar = child<TrackBar>("gainBar");
-    EXPECT_EQ(gainBar->minimum(), 1);
-    EXPECT_EQ(gainBar->maximum(), 100);
-    EXPECT_EQ(gainBar->value(), 91);
-    EXPECT_EQ(gainBar->tickInterval(), 5);
-    EXPECT_TRUE(gainBar->minimumAtTop());
+    auto* gainLabel = child<QLabel>("gainLabel");
+    EXPECT_EQ(gainLabel->text(), QStringLiteral("1.0"));
     EXPECT_EQ(panel->gainPosition(), 91);
-    auto* rateTimer = panel->findChild<QTimer*>(QStringLiteral("rateTimer"));
-    ASSERT_NE(rateTimer, nullptr);
-    EXPECT_TRUE(rateTimer->isActive());
-    EXPECT_EQ(rateTimer->interval(), 1000);
+    // A drag past either end stops there: gain 10 at the top, a tenth at the bottom.
+    const std::pair<int, const char*> ends[] = {{-50, "10"}, {500, "0.1"}};
+    for (const auto& [dragged, text] : ends) {
+        gainBar->setSliderPosition(dragged);
+        EXPECT_EQ(gainLabel->text(), QString::fromLatin1(text)) << dragged;
+    }
+    EXPECT_TRUE(gainBar->minimumAtTop());
+    // Nothing of this reaches the engine or the library.
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(fake.calls.empty());
 }
 
-TEST_F(PanelTest, RateTimerTicksOnOutputTwo) {
+TEST_F(PanelTest, TheRateTimerTicksOnceASecondFromTheStart) {
     QSignalSpy ticks(panel->findChild<QTimer*>(QStringLiteral("rateTimer")), &QTimer::timeout);
-    ASSERT_TRUE(ticks.wait(3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 1; }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
+    // About a second apart (a coarse timer may fire a little early; a busy machine, later).
+    EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(valuesOf(events, "tick").size(), static_cast<std::size_t>(ticks.count()));
 }
 
@@ -158,11 +154,8 @@ TEST_F(PanelTest, RateTimerTicksOnOutputTwo) {
 
 TEST_F(PanelTest, StartUpCallsTheLibraryInOrder) {
     panel->startUp();
-    const std::vector<Call> expected = {
-        {"init", {1, 44100, 0}},     {"recordInit", {0}},         {"recordGetInputName", {0}},
-        {"recordGetInputName", {1}}, {"recordGetInputName", {2}}, {"recordGetInputName", {3}},
-    };
-    EXPECT_EQ(callsWithoutErrorQueries(fake), expected);
+    const std::vector<Call> expected = {{"open", {}}, {"inputs", {}}};
+    EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", 44100}, {"channel", 2}}));
     EXPECT_EQ(child<IntegerEdit>("lengthEdit")->text(), QStringLiteral("44100"));
     EXPECT_TRUE(messages.empty());
@@ -178,28 +171,19 @@ TEST_F(PanelTest, StartUpFillsTheInputListWithoutSelecting) {
     EXPECT_EQ(inputCombo->currentIndex(), -1);
 }
 
-TEST_F(PanelTest, StartUpUsesTheRateTextAndTheOwnersWindow) {
-    child<IntegerEdit>("rateEdit")->setText(QStringLiteral("$5622"));
-    panel->startUp();
-    ASSERT_FALSE(fake.calls.empty());
-    EXPECT_EQ(fake.calls.front(), (Call{"init", {1, 22050, 0}}));
-    EXPECT_NE(owner.internalWinId(), 0u);
-}
-
 struct InitFailure {
     int code;
     std::string words;
     const char16_t* text;
 };
 
-TEST_F(PanelTest, FailedRecordInitIsFreedAndShownAndStartUpGoesOn) {
+TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
     const InitFailure failures[] = {
-        {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", nullptr}};
+        {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", u"0"}};
     for (const InitFailure& failure : failures) {
         FakeSoundLibrary library;
         library.inputNames = {"Вход"};
-        library.recordInitResult = false;
-        library.errorAfter = "recordFree";
+        library.openResult = false;
         library.errorCode = failure.code;
         library.errorWords = failure.words;
         ControlPanel failing(library, &owner);
@@ -211,17 +195,13 @@ TEST_F(PanelTest, FailedRecordInitIsFreedAndShownAndStartUpGoesOn) {
         failing.channelModeOutput.connect([&modes](double mode) { modes.push_back(mode); });
         failing.startUp();
 
-        const std::vector<Call> calls = callsWithoutErrorQueries(library);
-        ASSERT_GE(calls.size(), 3u);
-        EXPECT_EQ(calls[1], (Call{"recordInit", {0}}));
-        EXPECT_EQ(calls[2], (Call{"recordFree", {}}));
-        if (failure.text) {
-            ASSERT_EQ(shown.size(), 1u) << failure.code;
-            EXPECT_TRUE(shown[0].title.isEmpty());
-            EXPECT_EQ(shown[0].text, QString::fromUtf16(failure.text));
-        } else {
-            EXPECT_TRUE(shown.empty());
-        }
+        const std::vector<Call> calls = library.calls;
+        EXPECT_EQ(calls, (std::vector<Call>{{"open", {}}, {"inputs", {}}}));
+        // Every failure is shown, with no code as well: the window opens, and the user knows why
+        // nothing can be captured.
+        ASSERT_EQ(shown.size(), 1u) << failure.code;
+        EXPECT_TRUE(shown[0].title.isEmpty());
+        EXPECT_EQ(shown[0].text, QString::fromUtf16(failure.text));
         EXPECT_EQ(failing.findChild<QComboBox*>(QStringLiteral("inputCombo"))->count(), 1);
         EXPECT_EQ(modes, std::vector<double>{2});
     }
@@ -243,10 +223,10 @@ TEST_P(PanelStartTest, SwitchesTheInputOnAndStartsAtTheRate) {
     startUpAndForget();
     child<IntegerEdit>("rateEdit")->setText(QString::fromUtf16(testCase.rate));
     child<QComboBox>("inputCombo")->setCurrentIndex(testCase.selected);
-    click("startButton");
-    const std::vector<Call> expected = {{"recordSetInput", {testCase.inputSent, inputOn}},
-                                        {"recordStart", {testCase.rateSent, 2, 0}}};
-    EXPECT_EQ(callsWithoutErrorQueries(fake), expected);
+    ASSERT_NO_FATAL_FAILURE(startCapture());
+    const std::vector<Call> expected = {{"selectInput", {testCase.inputSent}},
+                                        {"start", {testCase.rateSent}}};
+    EXPECT_EQ(fake.calls, expected);
     EXPECT_FALSE(enabled("startButton"));
     EXPECT_TRUE(enabled("recordStartRadio"));
     EXPECT_TRUE(enabled("stopButton"));
@@ -261,30 +241,34 @@ INSTANTIATE_TEST_SUITE_P(Rates, PanelStartTest,
                                            StartCase{u"96000", 0, 96000, 0},
                                            StartCase{u"0x7D00", 2, 32000, 2}, StartCase{u"", 1, 0, 1}));
 
-TEST_F(PanelTest, StopWhileIdleOnlyAsksWhetherCaptureRuns) {
+TEST_F(PanelTest, StopWhileIdleLeavesTheLibraryAlone) {
     startUpAndForget();
     click("stopButton");
     panel->stopRequest();
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelIsActive"}));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
     EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
     for (const bool byRequest : {false, true}) {
         startUpAndForget();
-        click("startButton");
+        ASSERT_NO_FATAL_FAILURE(startCapture());
         fake.calls.clear();
         if (byRequest)
             panel->stopRequest();
         else
             click("stopButton");
-        const std::vector<Call> expected = {{"channelIsActive", {7}}, {"channelStop", {7}}};
-        EXPECT_EQ(fake.calls, expected) << byRequest;
         EXPECT_TRUE(enabled("startButton"));
         EXPECT_FALSE(enabled("recordStartRadio"));
         EXPECT_FALSE(panel->captureRecorder.isRunning());
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(fake.calls, (std::vector<Call>{{"stop", {}}})) << byRequest;
+        const std::uint8_t pair[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(fake.deliver(pair, sizeof pair));
         // The indicator keeps its last number.
         panel->showRate(44056);
         panel->stopRequest();
@@ -292,31 +276,92 @@ TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
     }
 }
 
-TEST_F(PanelTest, FailedStartShowsTheCodeAndKeepsRunningStateUntilAStopRequest) {
+TEST_F(PanelTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     startUpAndForget();
-    fake.startHandle = 0;
-    fake.errorAfter = "recordStart";
+    fake.startResult = false;
     fake.errorCode = -9996;
     fake.errorWords = "Invalid device";
     click("startButton");
+    // The controls answer the click at once; the library's answer follows.
+    EXPECT_FALSE(enabled("startButton"));
+    ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].title.isEmpty());
     EXPECT_EQ(messages[0].text, QStringLiteral("-9996\nInvalid device"));
-    EXPECT_FALSE(enabled("startButton"));
-    EXPECT_TRUE(enabled("recordStartRadio"));
-
-    // The next rate report is 0, which the main window answers with a stop request.
-    panel->showRate(0);
-    EXPECT_FALSE(enabled("startButton"));
-    panel->stopRequest();
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
-    EXPECT_EQ(fake.count("channelStop"), 0u);
+    EXPECT_FALSE(panel->captureRecorder.isRunning());
+    EXPECT_EQ(fake.count("stop"), 0u);
+}
+
+TEST_F(PanelTest, AStartWhoseFirstBlockComesLateKeepsRunningPastTheRateTicks) {
+    startUpAndForget();
+    ASSERT_NO_FATAL_FAILURE(startCapture());
+    auto* rateTimer = panel->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    // The timer starts over with the capture, so its first tick is a whole second away.
+    EXPECT_GE(rateTimer->remainingTime(), 900);
+    QSignalSpy ticks(rateTimer, &QTimer::timeout);
+    // Two ticks with nothing delivered: the rate shown is 0, and capture goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
+    panel->showRate(0);
+    EXPECT_FALSE(enabled("startButton"));
+    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    const std::uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !valuesOf(events, "block").empty(); }, 5000));
+    EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PanelTest, AnInputThatGoesAwayStopsCaptureAndSaysWhichAndWhy) {
+    struct EndCase {
+        const char* name;
+        int selected;
+        SoundErrorKind kind;
+        const char16_t* input;
+        const char16_t* reason;
+    };
+    const EndCase cases[] = {
+        {"default input, server gone", -1, SoundErrorKind::ServerNotRunning, u"«по умолчанию»",
+         u"не запущен"},
+        {"chosen input removed", 1, SoundErrorKind::Other, u"«Линейный вход»", u"вход был отключён"},
+    };
+    startUpAndForget();
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        child<QComboBox>("inputCombo")->setCurrentIndex(c.selected);
+        ASSERT_NO_FATAL_FAILURE(startCapture());
+        click("recordStartRadio");
+        fake.kind = c.kind;
+        fake.errorWords = "Connection terminated";
+        const std::uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+        ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
+        ASSERT_TRUE(fake.endStream(-6));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 5000));
+        // What arrived before the end went out first.
+        EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+        ASSERT_EQ(messages.size(), 1u);
+        const QString& text = messages[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.input))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf16(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("-6 Connection terminated"))) << text.toStdString();
+        // Stopped as by "Стоп": the recording is kept and can be reviewed; a new start works.
+        EXPECT_TRUE(enabled("startButton"));
+        EXPECT_FALSE(enabled("recordStartRadio"));
+        EXPECT_TRUE(enabled("allButton"));
+        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        ASSERT_NO_FATAL_FAILURE(startCapture());
+        EXPECT_TRUE(panel->captureRecorder.isRunning());
+        click("stopButton");
+        ASSERT_NO_FATAL_FAILURE(settle());
+        events.clear();
+    }
 }
 
 TEST_F(PanelTest, BlocksGoOutWholePairsOnly) {
     startUpAndForget();
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     const std::uint8_t bytes[10] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
     ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
     panel->captureRecorder.deliverPending();
@@ -467,7 +512,8 @@ TEST_F(RecordingSwitchTest, FollowsTheStateTable) {
     click("recordStopRadio");
     panel->stopRequest();
     expectState({true, false, false, true}, "after Стоп while recording");
-    EXPECT_EQ(fake.count("channelStop"), 1u);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(fake.count("stop"), 1u);
     EXPECT_EQ(valuesOf(events, "channel"), (std::vector<double>{6, 2}));
 }
 
@@ -574,31 +620,36 @@ TEST_F(PanelTest, GainArrowKeysMoveWithoutNewLabel) {
 
 TEST_F(PanelTest, LostPairsWhileRecordingStopCaptureAndTellTheUser) {
     startUpAndForget();
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     click("recordStartRadio");
     fake.calls.clear();
-    const std::uint8_t bytes[8] = {};
-    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, true));
+    const std::uint8_t before[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+    const std::uint8_t after[8] = {};
+    ASSERT_TRUE(fake.deliver(before, sizeof before));
+    ASSERT_TRUE(fake.deliver(after, sizeof after, {.lostPairs = 4410}));
     panel->captureRecorder.deliverPending();
-    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"channelIsActive", "channelStop"}));
     EXPECT_FALSE(panel->captureRecorder.isRunning());
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
     EXPECT_TRUE(enabled("allButton"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Запись остановлена")));
-    // Nothing of the damaged stretch reaches the engine.
-    EXPECT_TRUE(valuesOf(events, "block").empty());
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4410")));
+    // What came before the gap is recorded; nothing after it reaches the engine.
+    EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
 }
 
 TEST_F(PanelTest, LostPairsWhileOnlyDisplayingChangeNothing) {
     startUpAndForget();
-    click("startButton");
+    ASSERT_NO_FATAL_FAILURE(startCapture());
     fake.calls.clear();
     const std::uint8_t bytes[8] = {};
-    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, true));
+    ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, {.overflowed = true}));
     panel->captureRecorder.deliverPending();
+    ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(panel->captureRecorder.isRunning());
     EXPECT_FALSE(enabled("startButton"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -11,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/fake_sound_library.h"
 #include "core/byte_stream.h"
+#include "fake_sound_library.h"
 #include "panel/control_panel.h"
 
 namespace scope {
@@ -82,11 +84,29 @@ protected:
         events.clear();
     }
 
+    // Waits until the capture component's start or stop has reached the library (on its control
+    // thread) and the answer has arrived; only then may a test look at the library's calls.
+    void settle() {
+        QElapsedTimer clock;
+        clock.start();
+        while (!panel->captureRecorder.isLibraryIdle() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(panel->captureRecorder.isLibraryIdle());
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks "Пуск" and waits until the library captures.
+    void startCapture() {
+        click("startButton");
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
+
     // Capture started, recording switched on, capture stopped: the review buttons are usable.
     void recordAndStop() {
         click("startButton");
         click("recordStartRadio");
         click("stopButton");
+        ASSERT_NO_FATAL_FAILURE(settle());
         fake.calls.clear();
         events.clear();
     }

@@ -1,0 +1,426 @@
+#include "capture/pulse_sound_library.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <cstdint>
+
+namespace scope {
+
+namespace {
+
+// One stereo pair of 16-bit samples, in bytes.
+constexpr std::size_t PairBytes = 4;
+
+// The fragment size asked of the server, in microseconds: small enough that the first block of
+// a capture comes promptly and the traces follow the sound closely.
+constexpr pa_usec_t FragmentUsec = 20000;
+
+// Holds the threaded main loop's lock for a scope. The lock is recursive.
+class MainloopLock {
+public:
+    explicit MainloopLock(pa_threaded_mainloop* mainloop)
+        : m_mainloop(mainloop) {
+        pa_threaded_mainloop_lock(m_mainloop);
+    }
+    ~MainloopLock() { pa_threaded_mainloop_unlock(m_mainloop); }
+    MainloopLock(const MainloopLock&) = delete;
+    MainloopLock& operator=(const MainloopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_mainloop;
+};
+
+// A wait's deadline, passed on the main loop's thread.
+struct Deadline {
+    pa_threaded_mainloop* mainloop;
+    bool passed = false;
+
+    static void pass(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userData) {
+        auto* self = static_cast<Deadline*>(userData);
+        self->passed = true;
+        pa_threaded_mainloop_signal(self->mainloop, 0);
+    }
+};
+
+// The stream's time of the first pair not yet read, in seconds, or NaN while libpulse has no
+// timing information yet.
+double readIndexTime(pa_stream* stream) {
+    pa_usec_t now = 0;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_time(stream, &now) < 0 || pa_stream_get_latency(stream, &latency, &negative) < 0)
+        return BlockInfo{}.streamTime;
+    const pa_usec_t start = negative != 0 ? now + latency : (now > latency ? now - latency : 0);
+    return static_cast<double>(start) / static_cast<double>(PA_USEC_PER_SEC);
+}
+
+} // namespace
+
+struct PulseSoundLibrary::Private {
+    explicit Private(std::chrono::milliseconds wait)
+        : deadline(wait)
+        , mainloop(pa_threaded_mainloop_new()) {
+        if (mainloop != nullptr && pa_threaded_mainloop_start(mainloop) < 0) {
+            pa_threaded_mainloop_free(mainloop);
+            mainloop = nullptr;
+        }
+    }
+
+    ~Private() {
+        if (mainloop == nullptr)
+            return;
+        {
+            const MainloopLock lock(mainloop);
+            detachStream();
+            closeContext();
+        }
+        pa_threaded_mainloop_stop(mainloop);
+        pa_threaded_mainloop_free(mainloop);
+    }
+
+    Private(const Private&) = delete;
+    Private& operator=(const Private&) = delete;
+
+    // Waits, with the lock held, until `done` holds or the deadline passes; says whether it holds.
+    template <typename Done> bool waitFor(Done done);
+    // Connects the context unless it is connected already. Lock held.
+    bool connect();
+    // Reads the server's sources into sourceNames and sourceDescriptions. Lock held.
+    bool readSources();
+    bool connectStream(int rate, CaptureSink& sink);
+    // Detaches the sink, then disconnects and releases the stream without waiting. Lock held.
+    void detachStream();
+    void closeContext();
+    // The stream ended by itself: tell the sink once. Main loop thread, lock held.
+    void endCapture(int code);
+
+    static void contextState(pa_context* context, void* userData);
+    static void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* userData);
+    static void streamState(pa_stream* stream, void* userData);
+    static void streamRead(pa_stream* stream, std::size_t, void* userData);
+    static void streamOverflow(pa_stream*, void* userData);
+
+    std::chrono::milliseconds deadline;
+    pa_threaded_mainloop* mainloop;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    // The rest is touched with the main loop's lock held only: on the main loop's thread in the
+    // callbacks, on the caller's thread elsewhere.
+    CaptureSink* sink = nullptr;
+    // From a successful start until stop(): only a running capture can end by itself.
+    bool running = false;
+    bool ended = false;
+    // Pairs in holes of the stream, and an overflow, not yet told with a block.
+    std::int64_t pendingLost = 0;
+    bool pendingOverflow = false;
+    std::vector<std::string> sourceNames;
+    std::vector<std::string> sourceDescriptions;
+    std::vector<std::string> listedNames;
+    std::vector<std::string> listedDescriptions;
+    int selected = -1;
+    int lastError = 0;
+};
+
+template <typename Done> bool PulseSoundLibrary::Private::waitFor(Done done) {
+    Deadline timer{mainloop};
+    struct timeval when {};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, static_cast<pa_usec_t>(deadline.count()) * PA_USEC_PER_MSEC);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+    pa_time_event* event = api->time_new(api, &when, &Deadline::pass, &timer);
+    while (!done() && !timer.passed)
+        pa_threaded_mainloop_wait(mainloop);
+    api->time_free(event);
+    return done();
+}
+
+bool PulseSoundLibrary::Private::connect() {
+    if (context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY)
+        return true;
+    closeContext();
+    context = pa_context_new(pa_threaded_mainloop_get_api(mainloop), "Oscilloscope");
+    if (context == nullptr) {
+        lastError = PA_ERR_INTERNAL;
+        return false;
+    }
+    pa_context_set_state_callback(context, &Private::contextState, this);
+    // No autospawn: a program that only records must not start a sound server of its own.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        lastError = pa_context_errno(context);
+        closeContext();
+        return false;
+    }
+    const bool settled = waitFor([this] {
+        const pa_context_state_t state = pa_context_get_state(context);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    if (pa_context_get_state(context) == PA_CONTEXT_READY)
+        return true;
+    lastError = !settled ? PA_ERR_TIMEOUT : pa_context_errno(context);
+    if (lastError == 0)
+        lastError = PA_ERR_CONNECTIONREFUSED;
+    closeContext();
+    return false;
+}
+
+bool PulseSoundLibrary::Private::readSources() {
+    listedNames.clear();
+    listedDescriptions.clear();
+    pa_operation* operation = pa_context_get_source_info_list(context, &Private::sourceInfo, this);
+    if (operation == nullptr) {
+        lastError = pa_context_errno(context);
+        return false;
+    }
+    const bool done =
+        waitFor([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+    if (!done)
+        pa_operation_cancel(operation);
+    const bool complete = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    if (!complete) {
+        lastError = done ? pa_context_errno(context) : PA_ERR_TIMEOUT;
+        return false;
+    }
+    sourceNames.swap(listedNames);
+    sourceDescriptions.swap(listedDescriptions);
+    return true;
+}
+
+bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSink) {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+    if (rate <= 0 || pa_sample_spec_valid(&format) == 0) {
+        lastError = PA_ERR_NOTSUPPORTED;
+        return false;
+    }
+    if (selected >= static_cast<int>(sourceNames.size())) {
+        lastError = PA_ERR_NOENTITY;
+        return false;
+    }
+    stream = pa_stream_new(context, "Oscilloscope capture", &format, nullptr);
+    if (stream == nullptr) {
+        lastError = pa_context_errno(context);
+        return false;
+    }
+    sink = &captureSink;
+    ended = false;
+    pendingLost = 0;
+    pendingOverflow = false;
+    pa_stream_set_state_callback(stream, &Private::streamState, this);
+    pa_stream_set_read_callback(stream, &Private::streamRead, this);
+    pa_stream_set_overflow_callback(stream, &Private::streamOverflow, this);
+
+    // Only the fragment size matters for a record stream; the server picks the rest.
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = static_cast<std::uint32_t>(-1);
+    attributes.prebuf = static_cast<std::uint32_t>(-1);
+    attributes.minreq = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(FragmentUsec, &format));
+    const char* source = selected >= 0 ? sourceNames[static_cast<std::size_t>(selected)].c_str() : nullptr;
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    if (pa_stream_connect_record(stream, source, &attributes, flags) < 0) {
+        lastError = pa_context_errno(context);
+        return false;
+    }
+    const bool settled = waitFor([this] {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
+    if (pa_stream_get_state(stream) == PA_STREAM_READY)
+        return true;
+    lastError = !settled ? PA_ERR_TIMEOUT : pa_context_errno(context);
+    return false;
+}
+
+void PulseSoundLibrary::Private::detachStream() {
+    sink = nullptr;
+    running = false;
+    if (stream == nullptr)
+        return;
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    stream = nullptr;
+}
+
+void PulseSoundLibrary::Private::closeContext() {
+    if (context == nullptr)
+        return;
+    detachStream();
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
+}
+
+void PulseSoundLibrary::Private::endCapture(int code) {
+    if (!running || ended || sink == nullptr)
+        return;
+    ended = true;
+    sink->streamEnded(code != 0 ? code : PA_ERR_CONNECTIONTERMINATED);
+}
+
+void PulseSoundLibrary::Private::contextState(pa_context* context, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+        self->endCapture(pa_context_errno(context));
+    pa_threaded_mainloop_signal(self->mainloop, 0);
+}
+
+void PulseSoundLibrary::Private::sourceInfo(pa_context*, const pa_source_info* info, int eol,
+                                            void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    if (eol != 0 || info == nullptr) {
+        pa_threaded_mainloop_signal(self->mainloop, 0);
+        return;
+    }
+    self->listedNames.emplace_back(info->name != nullptr ? info->name : "");
+    self->listedDescriptions.emplace_back(info->description != nullptr ? info->description
+                                                                       : self->listedNames.back());
+}
+
+void PulseSoundLibrary::Private::streamState(pa_stream* stream, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        self->endCapture(pa_context_errno(pa_stream_get_context(stream)));
+    pa_threaded_mainloop_signal(self->mainloop, 0);
+}
+
+void PulseSoundLibrary::Private::streamOverflow(pa_stream*, void* userData) {
+    static_cast<Private*>(userData)->pendingOverflow = true;
+}
+
+void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    // Everything readable goes out now; libpulse calls again when more arrives.
+    while (pa_stream_readable_size(stream) > 0) {
+        const void* data = nullptr;
+        std::size_t size = 0;
+        if (pa_stream_peek(stream, &data, &size) < 0 || size == 0)
+            return;
+        if (data == nullptr) {
+            // A hole: the server lost these bytes before they reached us.
+            self->pendingLost += static_cast<std::int64_t>(size / PairBytes);
+        } else if (self->sink != nullptr) {
+            BlockInfo info;
+            info.streamTime = readIndexTime(stream);
+            info.lostPairs = self->pendingLost;
+            info.overflowed = self->pendingOverflow;
+            self->pendingLost = 0;
+            self->pendingOverflow = false;
+            self->sink->audioBlock(data, size, info);
+        }
+        pa_stream_drop(stream);
+    }
+}
+
+PulseSoundLibrary::PulseSoundLibrary(std::chrono::milliseconds deadline)
+    : d(std::make_unique<Private>(deadline)) {}
+
+PulseSoundLibrary::~PulseSoundLibrary() = default;
+
+std::string PulseSoundLibrary::name() const {
+    return "PulseAudio";
+}
+
+bool PulseSoundLibrary::open() {
+    if (d->mainloop == nullptr) {
+        d->lastError = PA_ERR_INTERNAL;
+        return false;
+    }
+    const MainloopLock lock(d->mainloop);
+    if (!d->connect() || !d->readSources())
+        return false;
+    d->lastError = d->sourceNames.empty() ? PA_ERR_NOENTITY : PA_OK;
+    return d->lastError == PA_OK;
+}
+
+std::vector<std::string> PulseSoundLibrary::inputs() {
+    if (d->mainloop == nullptr)
+        return {};
+    const MainloopLock lock(d->mainloop);
+    if (d->connect() && d->readSources())
+        d->lastError = PA_OK;
+    return d->sourceDescriptions;
+}
+
+void PulseSoundLibrary::selectInput(int index) {
+    d->selected = index < 0 ? -1 : index;
+    d->lastError = PA_OK;
+}
+
+bool PulseSoundLibrary::start(int rate, CaptureSink& sink) {
+    if (d->mainloop == nullptr) {
+        d->lastError = PA_ERR_INTERNAL;
+        return false;
+    }
+    const MainloopLock lock(d->mainloop);
+    d->detachStream();
+    if (!d->connect())
+        return false;
+    if (!d->connectStream(rate, sink)) {
+        d->detachStream();
+        return false;
+    }
+    d->running = true;
+    d->lastError = PA_OK;
+    return true;
+}
+
+bool PulseSoundLibrary::isCapturing() {
+    if (d->mainloop == nullptr)
+        return false;
+    const MainloopLock lock(d->mainloop);
+    return d->running && !d->ended;
+}
+
+void PulseSoundLibrary::stop() {
+    if (d->mainloop == nullptr)
+        return;
+    const MainloopLock lock(d->mainloop);
+    d->detachStream();
+    d->lastError = PA_OK;
+}
+
+int PulseSoundLibrary::lastErrorCode() const {
+    return d->lastError;
+}
+
+std::string PulseSoundLibrary::errorText(int code) const {
+    const char* text = pa_strerror(code);
+    return text != nullptr ? text : std::string();
+}
+
+SoundErrorKind PulseSoundLibrary::errorKind(int code) const {
+    switch (code) {
+    case PA_ERR_CONNECTIONREFUSED:
+    case PA_ERR_INVALIDSERVER:
+    case PA_ERR_TIMEOUT:
+        return SoundErrorKind::ServerNotRunning;
+    case PA_ERR_BUSY:
+        return SoundErrorKind::DeviceBusy;
+    case PA_ERR_NOTSUPPORTED:
+        return SoundErrorKind::RateNotSupported;
+    case PA_ERR_NOENTITY:
+        return SoundErrorKind::NoInput;
+    case PA_ERR_CONNECTIONTERMINATED:
+    case PA_ERR_KILLED:
+        return SoundErrorKind::StreamLost;
+    default:
+        return SoundErrorKind::Other;
+    }
+}
+
+bool PulseSoundLibrary::serverAnswers(std::chrono::milliseconds deadline) {
+    PulseSoundLibrary probe(deadline);
+    if (probe.d->mainloop == nullptr)
+        return false;
+    const MainloopLock lock(probe.d->mainloop);
+    return probe.d->connect();
+}
+
+} // namespace scope

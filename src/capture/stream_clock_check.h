@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+namespace scope {
+
+// Finds pairs that a sound library dropped without saying so, by comparing the pairs a capture
+// has delivered with the stream's own clock.
+//
+// Each block carries the time of its first pair on the stream clock, in seconds. Since the first
+// block with a time, a stream at `rate` pairs per second should have delivered (time - first
+// time) * rate pairs; when fewer than that arrived, by more than the tolerance, the difference
+// was lost before it reached us (the server's buffer overflowed while the program was stalled,
+// say). The tolerance covers clock jitter and the slow drift between the sound card's clock and
+// the clock that stamps the blocks, so a steady stream never reports a loss.
+//
+// After each loss the check starts over from the block after the gap, so that a loss is counted
+// once and drift never adds up across gaps. Times that are not numbers, and a clock that jumps
+// backwards by more than the tolerance, are not trusted: the check starts over from the next good
+// time.
+//
+// Plain arithmetic on members: no allocation, no lock, no system call, so it runs inside the
+// audio callback. Not thread-safe: one thread (the audio thread) calls it, after reset().
+class StreamClockCheck {
+public:
+    // The default tolerance: 50 ms of pairs.
+    static constexpr double DefaultToleranceSeconds = 0.05;
+
+    explicit StreamClockCheck(double toleranceSeconds = DefaultToleranceSeconds);
+
+    // Prepares for a new capture at `rate` pairs per second. A rate of 0 or less turns the
+    // clock comparison off; reported losses still pass through.
+    void reset(int rate);
+
+    // Called before a block is counted, with the stream time of its first pair (seconds, NaN
+    // when the library gives none) and the pairs the library itself reports missing before it
+    // (its hole report, or 1 for a bare overflow flag). Returns the pairs lost before the block:
+    // the larger of the library's report and the clock's shortfall, 0 when nothing was lost.
+    std::int64_t lostBefore(double streamTime, std::int64_t reportedPairs);
+
+    // Counts the whole pairs that a block completed, after lostBefore for that block.
+    void advance(std::int64_t pairs);
+
+private:
+    void anchor(double streamTime);
+
+    double m_toleranceSeconds;
+    double m_rate = 0.0;
+    double m_tolerancePairs = 0.0;
+    // Pairs counted since the capture started.
+    std::int64_t m_position = 0;
+    // The stream time and position the comparison starts from; no anchor until a good time.
+    bool m_anchored = false;
+    double m_anchorTime = 0.0;
+    std::int64_t m_anchorPosition = 0;
+    // The latest good time seen, to notice a clock that jumps backwards.
+    double m_lastTime = 0.0;
+};
+
+} // namespace scope

@@ -1,0 +1,319 @@
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include <signal.h>
+
+#include "app/main_window_frame.h"
+#include "capture/portaudio_sound_library.h"
+#include "capture/pulse_sound_library.h"
+#include "sound_e2e_support.h"
+
+namespace scope::e2e {
+namespace {
+
+constexpr std::size_t HeldPairs = 4'410'000;
+
+// --- PortAudio, through ALSA's `pulse` device --------------------------------------------------
+
+class PortAudioWindowTest : public SoundWindowTest {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PortAudioSoundLibrary>())); }
+    void choose(int sinkRate) {
+        ASSERT_NO_FATAL_FAILURE(makeDefaultSource(sinkRate));
+        ASSERT_NO_FATAL_FAILURE(chooseInput(sinkRate, QStringLiteral("pulse")));
+    }
+};
+
+TEST_F(PortAudioWindowTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact) {
+    constexpr std::size_t pairs = 3 * 44100;
+    const Channels signal = pseudoRandomSignal(pairs, 20240);
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    click("startButton");
+    click("recordStartRadio");
+    // Some silence first, so that the signal's start is found inside the recording.
+    ASSERT_TRUE(recordMore(44100 / 5, 5000)) << "nothing was recorded\n" << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    ASSERT_NO_FATAL_FAILURE(waitForPlayerEnd(pairs));
+    // The tail of the signal is still on its way through the sink and the capture; half a second
+    // more of the stream brings it in.
+    ASSERT_TRUE(recordMore(44100 / 2, 5000)) << "capture stopped early\n" << messageList();
+    ASSERT_FALSE(control("startButton")->isEnabled()) << "capture stopped early\n" << messageList();
+
+    // Switching recording off stops the capture through the engine's status 0.
+    click("recordStopRadio");
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    click("saveButton");
+    EXPECT_TRUE(messages.empty()) << messageList();
+
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_TRUE(matchesSignal(exported, start, signal, pairs));
+    // Nothing repeated: after the signal the recording holds only the silence that followed it.
+    std::size_t trailing = start + pairs;
+    while (trailing < exported.left.size() && exported.left[trailing] == 0 && exported.right[trailing] == 0)
+        ++trailing;
+    EXPECT_EQ(trailing, exported.left.size()) << "sound after the signal at pair " << trailing;
+}
+
+TEST_F(PortAudioWindowTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact) {
+    // More than the held arrays take, even after a few seconds of silence before the signal.
+    constexpr std::size_t pairs = HeldPairs + 2 * 192000;
+    const Channels signal = pseudoRandomSignal(pairs, 19200);
+    ASSERT_NO_FATAL_FAILURE(choose(192000));
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(192000 / 5, 5000)) << "nothing was recorded\n" << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    const int duration = static_cast<int>(pairs * 1000 / 192000);
+    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, duration + 5000)) << "the buffer never filled";
+    // Later blocks and rate reports must not raise the box again: two ticks of the rate timer.
+    QSignalSpy ticks(scheme->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer")),
+                     &QTimer::timeout);
+    ASSERT_TRUE(runUntil([&] { return ticks.count() >= 2; }, 5000));
+    player.kill();
+    player.waitForFinished(5000);
+
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Буфер заполнен"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Записано 2 х 4 410 000 значений!"));
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_TRUE(control("recordStartRadio")->isChecked());
+
+    click("saveButton");
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    ASSERT_EQ(exported.left.size(), HeldPairs);
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_LT(start, HeldPairs / 2) << "the signal starts late in the recording";
+    // A full recording keeps the pair that filled it: the file ends with the 4,410,000th pair
+    // recorded, and the run of the signal is contiguous up to it.
+    ASSERT_TRUE(matchesSignal(exported, start, signal, HeldPairs - start));
+}
+
+// --- PulseAudio, the program's library on Linux desktops ----------------------------------------
+
+class PulseWindowTest : public SoundWindowTest {
+protected:
+    void choose(int sinkRate) {
+        ASSERT_NO_FATAL_FAILURE(chooseInput(sinkRate, QStringLiteral("Scope-%1").arg(sinkRate)));
+    }
+};
+
+TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
+    // Nothing plays into the sink, so its monitor's first data may come late; the rate count of 0
+    // that the first tick shows must not undo the start.
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    auto* rateTimer = scheme->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    ASSERT_NE(rateTimer, nullptr);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        click("startButton");
+        QSignalSpy ticks(rateTimer, &QTimer::timeout);
+        ASSERT_TRUE(runUntil([&] { return ticks.count() >= 1; }, 3000));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(control("startButton")->isEnabled()) << messageList();
+        ASSERT_TRUE(recorder().isRunning()) << messageList();
+        click("stopButton");
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_TRUE(messages.empty()) << messageList();
+}
+
+// A PulseAudio daemon of the test's own, started and stopped with the fixture's scripts, so
+// that killing or stopping it disturbs no other test. PULSE_SERVER points at it while it lives.
+class PrivateDaemon {
+public:
+    PrivateDaemon()
+        : m_dir(m_root.path() + QStringLiteral("/pulse"))
+        , m_oldServer(qgetenv("PULSE_SERVER")) {}
+    ~PrivateDaemon() {
+        signal(SIGCONT);
+        run(QStringLiteral("pulse_fixture_stop.sh"));
+        qputenv("PULSE_SERVER", m_oldServer);
+    }
+    PrivateDaemon(const PrivateDaemon&) = delete;
+    PrivateDaemon& operator=(const PrivateDaemon&) = delete;
+
+    bool start() {
+        if (!m_root.isValid() || !run(QStringLiteral("pulse_fixture_start.sh")))
+            return false;
+        qputenv("PULSE_SERVER", "unix:" + m_dir.toUtf8() + "/native");
+        return true;
+    }
+    bool signal(int number) const {
+        QFile file(m_dir + QStringLiteral("/pid"));
+        const pid_t pid =
+            file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLong()) : 0;
+        return pid > 0 && ::kill(pid, number) == 0;
+    }
+
+private:
+    bool run(const QString& script) const {
+        return QProcess::execute(QStringLiteral("sh"),
+                                 {QStringLiteral(SCOPE_PULSE_FIXTURE_SCRIPTS "/") + script, m_dir}) == 0;
+    }
+
+    QTemporaryDir m_root;
+    QString m_dir;
+    QByteArray m_oldServer;
+};
+
+class PrivateServerWindowTest : public PulseWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(daemon.start());
+        ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    }
+    void TearDown() override {
+        daemon.signal(SIGCONT);
+        SoundWindowTest::TearDown();
+    }
+    PrivateDaemon daemon;
+};
+
+TEST_F(PrivateServerWindowTest, AKilledServerIsReportedOnceAndWhatWasRecordedIsSavedBitExact) {
+    constexpr std::size_t pairs = 44100;
+    const Channels signal = pseudoRandomSignal(pairs, 911);
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(44100 / 5, 5000)) << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    ASSERT_NO_FATAL_FAILURE(waitForPlayerEnd(pairs));
+    ASSERT_TRUE(recordMore(44100 / 2, 5000)) << messageList();
+
+    ASSERT_TRUE(daemon.signal(SIGKILL));
+    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 5000)) << "the lost server was never reported";
+    // One box, naming the input and the reason; the controls as after "Стоп".
+    ASSERT_TRUE(runUntil([this] { return recorder().isLibraryIdle(); }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Звук прервался"));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Scope-44100"))) << messageList();
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    EXPECT_FALSE(control("recordStartRadio")->isEnabled());
+
+    click("saveButton");
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_TRUE(matchesSignal(exported, start, signal, pairs));
+
+    // With the server back, "Пуск" captures again.
+    ASSERT_TRUE(daemon.start());
+    click("startButton");
+    ASSERT_TRUE(settle());
+    const std::int32_t before = engine().processedCount();
+    EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
+    EXPECT_TRUE(recorder().isRunning()) << messageList();
+    EXPECT_EQ(messages.size(), 1u) << messageList();
+}
+
+// Says whether an event posted now is handled within `milliseconds`.
+bool answersWithin(int milliseconds) {
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    return runUntil([&] { return handled; }, milliseconds);
+}
+
+TEST_F(PrivateServerWindowTest, AStoppedServerNeverFreezesTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    click("startButton");
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(daemon.signal(SIGSTOP));
+    EXPECT_TRUE(answersWithin(200));
+    QElapsedTimer clock;
+    clock.start();
+    click("stopButton");
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(control("startButton")->isEnabled());
+    // A start while the server does not answer waits on the control thread, not here.
+    clock.restart();
+    click("startButton");
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_TRUE(answersWithin(200));
+    EXPECT_FALSE(recorder().isLibraryIdle());
+
+    // Once the server answers again, the program recovers: either that start went through, or it
+    // failed and said so, and the next one goes through.
+    ASSERT_TRUE(daemon.signal(SIGCONT));
+    ASSERT_TRUE(settle(10000));
+    if (!recorder().isRunning()) {
+        ASSERT_FALSE(messages.empty()) << "a start failed silently";
+        click("startButton");
+        ASSERT_TRUE(settle());
+    }
+    const std::int32_t before = engine().processedCount();
+    EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
+    EXPECT_TRUE(recorder().isRunning()) << messageList();
+}
+
+TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    QTemporaryDir nowhere;
+    qputenv("PULSE_SERVER", "unix:" + nowhere.path().toUtf8() + "/no-server");
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>(std::chrono::milliseconds(500))));
+    qputenv("PULSE_SERVER", oldServer);
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    // The code first, so that it can be looked up, then what it means.
+    const QStringList lines = messages[0].text.split(QLatin1Char('\n'));
+    bool isNumber = false;
+    lines.value(0).toInt(&isNumber);
+    EXPECT_TRUE(isNumber) << messageList();
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("не отвечает"))) << messageList();
+    EXPECT_TRUE(scheme->frame()->isVisible());
+    EXPECT_TRUE(control("startButton")->isEnabled());
+}
+
+TEST_F(PulseWindowTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
+    // The ring holds 2^21 pairs, 10.9 s at 192 kHz. The GUI thread stalls longer than that while
+    // a counting signal plays; the recording must then hold one contiguous run of the signal up
+    // to the gap, including everything that waited in the ring, and the user is told.
+    constexpr int highRate = 192000;
+    constexpr std::size_t ringPairs = std::size_t{1} << 21;
+    constexpr std::size_t pairs = 16 * highRate;
+    const Channels signal = countingSignal(pairs);
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(highRate));
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(highRate / 5, 5000)) << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
+    // The stall itself: the GUI thread does nothing while the sound goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(12500));
+    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 10000)) << "no loss was reported";
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+    EXPECT_TRUE(control("startButton")->isEnabled());
+
+    click("saveButton");
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_LT(start, exported.left.size());
+    const std::size_t first = static_cast<std::uint16_t>(exported.left[start]) +
+                              (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    const std::size_t run = exported.left.size() - start;
+    // One contiguous run from wherever the signal entered the recording to the end of the file:
+    // no splice, no pair after the gap.
+    EXPECT_TRUE(matchesSignal(exported, start, signal, run, first));
+    // Everything that waited in the ring is in: at least a full ring's worth of the signal.
+    EXPECT_GE(run, ringPairs);
+}
+
+} // namespace
+} // namespace scope::e2e

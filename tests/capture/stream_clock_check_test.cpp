@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "capture/stream_clock_check.h"
+
+namespace scope {
+namespace {
+
+constexpr double NoTime = std::numeric_limits<double>::quiet_NaN();
+constexpr int Rate = 48000;
+
+// One block as the library hands it over: the stream time of its first pair, the pairs the
+// library says it lost before it, and the pairs it holds.
+struct Block {
+    double streamTime;
+    std::int64_t reported;
+    std::int64_t pairs;
+};
+
+struct ClockCase {
+    const char* name;
+    std::vector<Block> blocks;
+    // What lostBefore returns for each block, in order.
+    std::vector<std::int64_t> expectedLost;
+};
+
+// Blocks of `pairs` pairs each, stamped from `start` on as a steady clock at Rate would stamp
+// them, each off by the jitter given for it, in seconds.
+std::vector<Block> steady(double start, std::int64_t pairs, const std::vector<double>& jitter) {
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < jitter.size(); ++i) {
+        const double time = start + static_cast<double>(i) * static_cast<double>(pairs) / Rate + jitter[i];
+        blocks.push_back({time, 0, pairs});
+    }
+    return blocks;
+}
+
+std::vector<ClockCase> clockCases() {
+    const double block = 480.0 / Rate; // 10 ms
+    return {
+        {"steady stream", steady(3.0, 480, std::vector<double>(50, 0.0)), std::vector<std::int64_t>(50, 0)},
+        {"jitter within the tolerance", steady(3.0, 480, {0.0, 0.02, -0.02, 0.024, 0.0, -0.024, 0.024, 0.01}),
+         std::vector<std::int64_t>(8, 0)},
+        // The stream time jumps 2 s past where the pairs counted so far would put it.
+        {"a gap of two seconds",
+         {{1.0, 0, 480},
+          {1.0 + block, 0, 480},
+          {1.0 + 2 * block + 2.0, 0, 480},
+          {1.0 + 3 * block + 2.0, 0, 480}},
+         {0, 0, 2 * Rate, 0}},
+        // Just past the tolerance of 50 ms: 60 ms missing.
+        {"a gap of 60 ms",
+         {{0.0, 0, 480}, {block + 0.06, 0, 480}, {2 * block + 0.06, 0, 480}},
+         {0, static_cast<std::int64_t>(0.06 * Rate), 0}},
+        // A hole the library reports is passed on once, and not counted again by the clock.
+        {"a reported hole",
+         {{0.0, 0, 480}, {block + 0.5, Rate / 2, 480}, {2 * block + 0.5, 0, 480}},
+         {0, Rate / 2, 0}},
+        {"a reported hole the clock does not see",
+         {{0.0, 0, 480}, {block, 7, 480}, {2 * block, 0, 480}},
+         {0, 7, 0}},
+        // A clock that goes back is not trusted: no loss, and the next blocks count from there.
+        {"the clock going backwards",
+         {{5.0, 0, 480}, {5.0 + block, 0, 480}, {1.0, 0, 480}, {1.0 + block, 0, 480}},
+         {0, 0, 0, 0}},
+        // Blocks without a time are counted but not checked; the next good time starts afresh.
+        {"times that are not numbers",
+         {{0.0, 0, 480}, {NoTime, 0, 480}, {NoTime, 3, 480}, {9.0, 0, 480}, {9.0 + block, 0, 480}},
+         {0, 0, 3, 0, 0}},
+        {"infinite time", {{0.0, 0, 480}, {std::numeric_limits<double>::infinity(), 0, 480}}, {0, 0}},
+        // More pairs than the clock expects (a clock running slow) is never a loss.
+        {"pairs ahead of the clock", {{0.0, 0, 48000}, {0.5, 0, 480}, {0.51, 0, 480}}, {0, 0, 0}},
+    };
+}
+
+TEST(StreamClockCheck, CountsPairsMissingAgainstTheStreamClock) {
+    for (const ClockCase& c : clockCases()) {
+        SCOPED_TRACE(c.name);
+        StreamClockCheck check;
+        check.reset(Rate);
+        std::vector<std::int64_t> lost;
+        for (const Block& block : c.blocks) {
+            lost.push_back(check.lostBefore(block.streamTime, block.reported));
+            check.advance(block.pairs);
+        }
+        EXPECT_EQ(lost, c.expectedLost);
+    }
+}
+
+TEST(StreamClockCheck, SlowDriftDoesNotAddUpAcrossGaps) {
+    // The stamping clock runs 0.1 % fast against the sound card: 100 s give 100 ms of drift,
+    // more than the tolerance; the check may count it once, but after a real gap it starts
+    // over, so the gap is counted close to its size and not with the drift of the whole run.
+    StreamClockCheck check;
+    check.reset(Rate);
+    const double stretch = 1.001;
+    double time = 0.0;
+    std::int64_t total = 0;
+    std::int64_t gapLoss = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (i == 15000) {
+            time += 1.0; // a real gap of one second
+            gapLoss = check.lostBefore(time, 0);
+        } else {
+            total += check.lostBefore(time, 0);
+        }
+        check.advance(480);
+        time += 480.0 / Rate * stretch;
+    }
+    EXPECT_NEAR(static_cast<double>(gapLoss), Rate, 0.06 * Rate);
+    // Drift alone, over 200 s at 0.1 %, is 0.2 s; it is counted as at most that.
+    EXPECT_LE(total, static_cast<std::int64_t>(0.2 * Rate) + 1);
+}
+
+TEST(StreamClockCheck, AResetStartsANewCapture) {
+    StreamClockCheck check;
+    check.reset(Rate);
+    EXPECT_EQ(check.lostBefore(100.0, 0), 0);
+    check.advance(480);
+    // A new capture whose clock starts elsewhere, with nothing counted yet: no loss.
+    check.reset(44100);
+    EXPECT_EQ(check.lostBefore(2.0, 0), 0);
+    check.advance(441);
+    EXPECT_EQ(check.lostBefore(2.01, 0), 0);
+    check.advance(441);
+    EXPECT_EQ(check.lostBefore(3.02, 0), 44100);
+}
+
+TEST(StreamClockCheck, WithoutARateOnlyReportsPassThrough) {
+    StreamClockCheck check;
+    check.reset(0);
+    EXPECT_EQ(check.lostBefore(0.0, 0), 0);
+    check.advance(480);
+    EXPECT_EQ(check.lostBefore(50.0, 0), 0);
+    EXPECT_EQ(check.lostBefore(51.0, 12), 12);
+    EXPECT_EQ(check.lostBefore(52.0, -4), 0);
+}
+
+} // namespace
+} // namespace scope
