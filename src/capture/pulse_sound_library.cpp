@@ -1,6 +1,7 @@
 #include "capture/pulse_sound_library.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <cstdint>
 
@@ -14,6 +15,11 @@ constexpr std::size_t PairBytes = 4;
 // The fragment size asked of the server, in microseconds: small enough that the first block of
 // a capture comes promptly and the traces follow the sound closely.
 constexpr pa_usec_t FragmentUsec = 20000;
+
+// What the connection to the server may hold beyond the stream's own buffer (the socket's
+// buffer, a fragment on its way), in microseconds. A pause in reading longer than the buffer
+// and this together must have cost pairs.
+constexpr pa_usec_t TransportSlackUsec = 500000;
 
 // Holds the threaded main loop's lock for a scope. The lock is recursive.
 class MainloopLock {
@@ -42,16 +48,17 @@ struct Deadline {
     }
 };
 
-// The stream's time of the first pair not yet read, in seconds, or NaN while libpulse has no
-// timing information yet.
-double readIndexTime(pa_stream* stream) {
-    pa_usec_t now = 0;
+// When the first pair not yet read was captured, in seconds on the monotonic clock, or NaN while
+// libpulse has no timing information yet. The stream's latency says how long that pair has been
+// on its way (in the source, the server's queue and ours), so the capture time is now minus it.
+double readIndexCaptureTime(pa_stream* stream) {
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_time(stream, &now) < 0 || pa_stream_get_latency(stream, &latency, &negative) < 0)
+    if (pa_stream_get_latency(stream, &latency, &negative) < 0)
         return BlockInfo{}.streamTime;
-    const pa_usec_t start = negative != 0 ? now + latency : (now > latency ? now - latency : 0);
-    return static_cast<double>(start) / static_cast<double>(PA_USEC_PER_SEC);
+    const double now = static_cast<double>(pa_rtclock_now()) / static_cast<double>(PA_USEC_PER_SEC);
+    const double delay = static_cast<double>(latency) / static_cast<double>(PA_USEC_PER_SEC);
+    return negative != 0 ? now + delay : now - delay;
 }
 
 } // namespace
@@ -98,6 +105,8 @@ struct PulseSoundLibrary::Private {
     static void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* userData);
     static void streamState(pa_stream* stream, void* userData);
     static void streamRead(pa_stream* stream, std::size_t, void* userData);
+    // Counts what a pause in reading since the last read must have cost. Main loop thread.
+    void notePause(pa_usec_t now);
     static void streamOverflow(pa_stream*, void* userData);
 
     std::chrono::milliseconds deadline;
@@ -113,6 +122,13 @@ struct PulseSoundLibrary::Private {
     // Pairs in holes of the stream, and an overflow, not yet told with a block.
     std::int64_t pendingLost = 0;
     bool pendingOverflow = false;
+    // The capture's rate, how long the server can hold what we do not read (its buffer for the
+    // stream plus the transport's slack), and when we last read, on the monotonic clock: a
+    // longer pause than the server can hold means that the server dropped pairs, which it does
+    // not report for a record stream.
+    int captureRate = 0;
+    pa_usec_t holdUsec = 0;
+    pa_usec_t lastReadUsec = 0;
     std::vector<std::string> sourceNames;
     std::vector<std::string> sourceDescriptions;
     std::vector<std::string> listedNames;
@@ -205,6 +221,9 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
     ended = false;
     pendingLost = 0;
     pendingOverflow = false;
+    captureRate = rate;
+    holdUsec = 0;
+    lastReadUsec = 0;
     pa_stream_set_state_callback(stream, &Private::streamState, this);
     pa_stream_set_read_callback(stream, &Private::streamRead, this);
     pa_stream_set_overflow_callback(stream, &Private::streamOverflow, this);
@@ -227,8 +246,12 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
         const pa_stream_state_t state = pa_stream_get_state(stream);
         return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
     });
-    if (pa_stream_get_state(stream) == PA_STREAM_READY)
+    if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+        const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream);
+        holdUsec =
+            (granted != nullptr ? pa_bytes_to_usec(granted->maxlength, &format) : 0) + TransportSlackUsec;
         return true;
+    }
     lastError = !settled ? PA_ERR_TIMEOUT : pa_context_errno(context);
     return false;
 }
@@ -296,6 +319,7 @@ void PulseSoundLibrary::Private::streamOverflow(pa_stream*, void* userData) {
 
 void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void* userData) {
     auto* self = static_cast<Private*>(userData);
+    self->notePause(pa_rtclock_now());
     // Everything readable goes out now; libpulse calls again when more arrives.
     while (pa_stream_readable_size(stream) > 0) {
         const void* data = nullptr;
@@ -307,7 +331,7 @@ void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void
             self->pendingLost += static_cast<std::int64_t>(size / PairBytes);
         } else if (self->sink != nullptr) {
             BlockInfo info;
-            info.streamTime = readIndexTime(stream);
+            info.streamTime = readIndexCaptureTime(stream);
             info.lostPairs = self->pendingLost;
             info.overflowed = self->pendingOverflow;
             self->pendingLost = 0;
@@ -316,6 +340,19 @@ void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void
         }
         pa_stream_drop(stream);
     }
+}
+
+void PulseSoundLibrary::Private::notePause(pa_usec_t now) {
+    // The server keeps up to holdUsec of the stream for us and drops the rest, so after a
+    // longer pause at least the difference is gone. It is told before the next block, which may
+    // still hold pairs from before the gap: a recording then ends a little early, but never
+    // joins the pairs on both sides of a gap as if they were one signal.
+    if (lastReadUsec != 0 && holdUsec != 0 && now > lastReadUsec + holdUsec) {
+        const pa_usec_t beyond = now - lastReadUsec - holdUsec;
+        pendingLost +=
+            static_cast<std::int64_t>(beyond * static_cast<pa_usec_t>(captureRate) / PA_USEC_PER_SEC);
+    }
+    lastReadUsec = now;
 }
 
 PulseSoundLibrary::PulseSoundLibrary(std::chrono::milliseconds deadline)

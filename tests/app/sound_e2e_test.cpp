@@ -315,5 +315,42 @@ TEST_F(PulseWindowTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap)
     EXPECT_GE(run, ringPairs);
 }
 
+TEST_F(PulseWindowTest, TheWholeProgramStoppedEightSecondsWhileRecordingEndsTheRecordingAtTheGap) {
+    // The program itself is stopped (SIGSTOP from a helper process, SIGCONT 8 s later) while it
+    // records a counting signal at 192 kHz. The server holds about 5.5 s of the stream for a
+    // reader that does not read, so pairs are lost: the user must be told, and the recording
+    // must be one contiguous run of the signal that ends before the gap. Never a splice.
+    constexpr int highRate = 192000;
+    constexpr std::size_t pairs = 14 * highRate;
+    const Channels signal = countingSignal(pairs);
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(highRate));
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(highRate / 5, 5000)) << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QProcess::startDetached(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("kill -STOP %1; sleep 8; kill -CONT %1").arg(pid)}));
+    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 40000)) << "no loss was reported";
+    ASSERT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+    EXPECT_TRUE(control("startButton")->isEnabled());
+
+    click("saveButton");
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    const std::size_t start = leadingSilence(exported);
+    ASSERT_LT(start, exported.left.size());
+    const std::size_t first = static_cast<std::uint16_t>(exported.left[start]) +
+                              (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    ASSERT_EQ(first, 0u) << "the signal's start was lost";
+    const std::size_t run = exported.left.size() - start;
+    ASSERT_LT(run, pairs) << "the whole signal arrived although the server cannot hold 8 s";
+    EXPECT_TRUE(matchesSignal(exported, start, signal, run));
+}
+
 } // namespace
 } // namespace scope::e2e
