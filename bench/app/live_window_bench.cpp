@@ -56,14 +56,14 @@ void liveWindowAt192kHz(benchmark::State& state) {
     // The library the program itself would take; OSCILLOSCOPE_SOUND_SYSTEM picks one.
     const std::unique_ptr<scope::SoundLibrary> library = scope::makeSoundLibrary();
     state.SetLabel(library->name());
-    auto scheme = std::make_unique<scope::MainWindow>(*library, folder.path() + QLatin1Char('/'));
-    scheme->showMessage = [&](const QString&, const QString& text) {
+    auto mainWindow = std::make_unique<scope::MainWindow>(*library, folder.path() + QLatin1Char('/'));
+    mainWindow->showMessage = [&](const QString&, const QString& text) {
         state.SkipWithError(text.toStdString().c_str());
     };
-    scheme->startUp();
+    mainWindow->startUp();
     QProcess::execute(QStringLiteral("pactl"),
                       {QStringLiteral("set-default-source"), QStringLiteral("scope_192000.monitor")});
-    scope::ControlPanel* panel = scheme->controlPanel();
+    scope::ControlPanel* panel = mainWindow->controlPanel();
     auto* inputs = panel->findChild<QComboBox*>(QStringLiteral("inputCombo"));
     // PortAudio reaches the server through ALSA's `pulse` device; PulseAudio's default input is
     // the default source set above.
@@ -75,7 +75,7 @@ void liveWindowAt192kHz(benchmark::State& state) {
     auto* left = panel->findChild<QAbstractButton*>(QStringLiteral("leftCheck"));
     if (!left->isChecked())
         left->click();
-    scheme->frame()->show();
+    mainWindow->frame()->show();
 
     QProcess player;
     player.start(QStringLiteral("pacat"),
@@ -105,7 +105,7 @@ void liveWindowAt192kHz(benchmark::State& state) {
     panel->findChild<QAbstractButton*>(QStringLiteral("stopButton"))->click();
     player.kill();
     player.waitForFinished(5000);
-    scheme.reset();
+    mainWindow.reset();
 }
 
 BENCHMARK(liveWindowAt192kHz)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -42,17 +42,17 @@ void RecordedWindow::release() {
 }
 
 RecordedWindow::RecordedWindow() {
-    m_scheme = std::make_unique<MainWindow>(m_library, programFolder());
+    m_mainWindow = std::make_unique<MainWindow>(m_library, programFolder());
     // A message box would wait for a user; the benchmarks only note that it was asked for.
-    m_scheme->showMessage = [this](const QString&, const QString& text) { m_messages.push_back(text); };
+    m_mainWindow->showMessage = [this](const QString&, const QString& text) { m_messages.push_back(text); };
 }
 
 RecordedWindow::~RecordedWindow() {
-    m_scheme.reset();
+    m_mainWindow.reset();
 }
 
 QAbstractButton* RecordedWindow::button(const char* name) const {
-    return m_scheme->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    return m_mainWindow->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
 }
 
 void RecordedWindow::showChannels(bool left, bool right) {
@@ -76,7 +76,7 @@ void RecordedWindow::record() {
         m_failure = QStringLiteral("no temporary folder for the export files");
         return;
     }
-    m_scheme->startUp();
+    m_mainWindow->startUp();
     pump(20);
 
     constexpr auto capacity = static_cast<std::size_t>(SignalEngine::HeldCapacity);
@@ -86,7 +86,7 @@ void RecordedWindow::record() {
     for (auto& v : m_signal)
         v = static_cast<std::int16_t>(value(random));
 
-    SignalEngine& engine = *m_scheme->engine();
+    SignalEngine& engine = *m_mainWindow->engine();
     for (const char* name : {"startButton", "recordStartRadio"}) {
         QAbstractButton* control = button(name);
         if (!control || !control->isEnabled()) {

@@ -32,7 +32,7 @@ public:
     RecordedWindow(const RecordedWindow&) = delete;
     RecordedWindow& operator=(const RecordedWindow&) = delete;
 
-    MainWindow& scheme() const { return *m_scheme; }
+    MainWindow& mainWindow() const { return *m_mainWindow; }
     // A control of the control panel by its object name, or nullptr.
     QAbstractButton* button(const char* name) const;
     // Clicks the channel check boxes whose state differs from the one asked for, so that the
@@ -56,7 +56,7 @@ private:
 
     FakeSoundLibrary m_library;
     QTemporaryDir m_folder;
-    std::unique_ptr<MainWindow> m_scheme;
+    std::unique_ptr<MainWindow> m_mainWindow;
     std::vector<std::int16_t> m_signal;
     std::vector<QString> m_messages;
     QString m_failure;

@@ -53,8 +53,8 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
     if (!window)
         return;
     window->showChannels(left, right);
-    SignalEngine& engine = *window->scheme().engine();
-    QTimer& timer = *window->scheme().reviewTimer();
+    SignalEngine& engine = *window->mainWindow().engine();
+    QTimer& timer = *window->mainWindow().reviewTimer();
     QAbstractButton& allButton = *window->button("allButton");
     const int mode = (left ? 1 : 0) + (right ? 2 : 0);
     if (engine.channelMode() != mode) {
@@ -62,7 +62,7 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
         return;
     }
 
-    scope::PaintCounter paints(*window->scheme().scopeScreen());
+    scope::PaintCounter paints(*window->mainWindow().scopeScreen());
     std::int64_t timedPaints = 0;
     for (auto _ : state) {
         allButton.click();
@@ -78,7 +78,7 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
     }
 
     // The figure counts only if the review was the whole recording and drew what was asked.
-    const QImage& surface = window->scheme().scopeScreen()->surface();
+    const QImage& surface = window->mainWindow().scopeScreen()->surface();
     if (engine.reviewStart() != 0 || engine.reviewLength() != SignalEngine::HeldCapacity - 1)
         state.SkipWithError("the review did not span the whole recording");
     else if (surface.width() != 518 || surface.height() != 243)

@@ -38,9 +38,9 @@ int runMainWindow(QApplication& application, scope::SoundLibrary& library,
                   const scope::StartOptions& options) {
     int exitCode = 0;
     {
-        scope::MainWindow scheme(library, QCoreApplication::applicationDirPath());
-        scheme.startUp();
-        if (auto error = scope::applyStartOptions(scheme, options)) {
+        scope::MainWindow mainWindow(library, QCoreApplication::applicationDirPath());
+        mainWindow.startUp();
+        if (auto error = scope::applyStartOptions(mainWindow, options)) {
             print(stderr, QStringLiteral("oscilloscope: %1\n").arg(*error));
             return scope::BadCommandLineExitCode;
         }

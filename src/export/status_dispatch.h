@@ -11,9 +11,10 @@
 
 namespace scope {
 
-// The main window's answer to the engine's status output: codes become the capture stop, the
-// buffer-full message and the export steps; counts go to the processed-rate label. It also
-// gathers the streamed export values and writes them to the two text files.
+// Turns what the engine reports into actions: codes stop the capture, raise the buffer-full
+// message or drive the export; counts (pairs processed in the last second, or the length of a
+// review) only go to the processed-rate label, so a count never stops anything. It also gathers
+// the exported values as text lines and writes each channel's file whole.
 //
 // Not thread-safe: call every function from the GUI thread only, where the engine runs.
 class StatusDispatch {
@@ -36,10 +37,10 @@ public:
     const QString& programFolder() const { return m_programFolder; }
     const ExportList& exportList() const { return m_exportList; }
 
-    // Outputs, fired synchronously.
-    Slot<> stopRequest;                     // control panel input 2: stop capture
+    // What the dispatch asks of the window, fired synchronously.
+    Slot<> stopRequest;                     // stop the capture, as the stop button does
     Slot<> bufferFullMessage;               // the main window shows the buffer-full box
-    Slot<std::int32_t> rateLabel;           // control panel input 1: the processed-rate label
+    Slot<std::int32_t> rateLabel;           // a value for the processed-rate label
     Slot<QString, QString> fileWriteFailed; // the path and the reason of a file not written
     Slot<QString> userFolderNotice;         // once per run: the exports went to this user folder
 

@@ -190,13 +190,13 @@ class StartOptionsInWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         library.inputNames = {"Line In", "Monitor of Speakers"};
-        scheme = std::make_unique<scope::MainWindow>(library, QStringLiteral("/nonexistent/"));
-        scheme->showMessage = [](const QString&, const QString&) {};
-        scheme->startUp();
+        mainWindow = std::make_unique<scope::MainWindow>(library, QStringLiteral("/nonexistent/"));
+        mainWindow->showMessage = [](const QString&, const QString&) {};
+        mainWindow->startUp();
     }
 
     template <typename T> T* control(const char* name) const {
-        return scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        return mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
 
     std::optional<std::vector<std::int64_t>> argsOfFirst(const std::string& name) const {
@@ -208,14 +208,14 @@ protected:
     }
 
     scope::FakeSoundLibrary library;
-    std::unique_ptr<scope::MainWindow> scheme;
+    std::unique_ptr<scope::MainWindow> mainWindow;
 };
 
 TEST_F(StartOptionsInWindow, FieldsAreSetAndStartIsPressedOnceTheLoopRuns) {
     const CommandLine line = scope::parseCommandLine(
         commandLine({"--input", "Monitor of Speakers", "--rate", "0x2EE00", "--sweep", "100", "--start"}));
     ASSERT_EQ(line.action, Action::Run);
-    ASSERT_EQ(scope::applyStartOptions(*scheme, line.options), std::nullopt);
+    ASSERT_EQ(scope::applyStartOptions(*mainWindow, line.options), std::nullopt);
 
     EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), 1);
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("0x2EE00"));
@@ -233,7 +233,7 @@ TEST_F(StartOptionsInWindow, UnknownInputChangesAndStartsNothing) {
     const CommandLine line = scope::parseCommandLine(
         commandLine({"--input", "2", "--rate", "8000", "--sweep", "1000", "--start"}));
     ASSERT_EQ(line.action, Action::Run);
-    const std::optional<QString> error = scope::applyStartOptions(*scheme, line.options);
+    const std::optional<QString> error = scope::applyStartOptions(*mainWindow, line.options);
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("\"2\""))) << error->toStdString();
     EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), -1);

@@ -57,17 +57,17 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
     ASSERT_TRUE(home.isValid());
     scope::FakeSoundLibrary library;
     std::vector<Message> messages;
-    auto scheme = std::make_unique<scope::MainWindow>(library, QStringLiteral("/proc/"));
-    scheme->showMessage = [&](const QString& title, const QString& text) {
+    auto mainWindow = std::make_unique<scope::MainWindow>(library, QStringLiteral("/proc/"));
+    mainWindow->showMessage = [&](const QString& title, const QString& text) {
         messages.push_back({title, text});
     };
-    scheme->startUp();
+    mainWindow->startUp();
     auto click = [&](const char* name) {
-        auto* button = scheme->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        auto* button = mainWindow->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         button->click();
         // A start or stop runs on the capture component's control thread; wait for its answer.
-        const auto& recorder = scheme->controlPanel()->captureRecorder;
+        const auto& recorder = mainWindow->controlPanel()->captureRecorder;
         ASSERT_TRUE(scope::test::waitUntil([&] { return recorder.isLibraryIdle(); }));
         QCoreApplication::processEvents();
     };
@@ -76,7 +76,7 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
     click("recordStartRadio");
     const std::vector<std::int16_t> pairs{11, -12, 13, -14, 15, -16};
     ASSERT_TRUE(library.deliver(pairs.data(), pairs.size() * sizeof(std::int16_t)));
-    scheme->controlPanel()->captureRecorder.deliverPending();
+    mainWindow->controlPanel()->captureRecorder.deliverPending();
     click("recordStopRadio");
     click("saveButton");
 
@@ -91,7 +91,7 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
 
     click("saveButton");
     EXPECT_EQ(messages.size(), 1u) << "the folder is told only at the first save of a run";
-    scheme.reset();
+    mainWindow.reset();
 }
 
 } // namespace

@@ -167,7 +167,7 @@ protected:
             player.kill();
             player.waitForFinished(5000);
         }
-        scheme.reset();
+        mainWindow.reset();
         library.reset();
     }
 
@@ -176,19 +176,19 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(signalFolder.isValid());
         library = std::move(soundLibrary);
-        scheme = std::make_unique<MainWindow>(*library, folder.path() + QLatin1Char('/'));
-        scheme->showMessage = [this](const QString& title, const QString& text) {
+        mainWindow = std::make_unique<MainWindow>(*library, folder.path() + QLatin1Char('/'));
+        mainWindow->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
-        scheme->startUp();
+        mainWindow->startUp();
         QCoreApplication::processEvents();
     }
 
     template <typename T = QAbstractButton> T* control(const char* name) const {
-        return scheme->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        return mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
-    CaptureRecorder& recorder() const { return scheme->controlPanel()->captureRecorder; }
-    SignalEngine& engine() const { return *scheme->engine(); }
+    CaptureRecorder& recorder() const { return mainWindow->controlPanel()->captureRecorder; }
+    SignalEngine& engine() const { return *mainWindow->engine(); }
 
     // Picks the input whose entry contains `entry` (an empty text keeps the default input) and
     // types the rate; the sink of that rate receives the played signal.
@@ -271,7 +271,7 @@ protected:
     std::unique_ptr<SoundLibrary> library;
     QTemporaryDir folder;
     QTemporaryDir signalFolder;
-    std::unique_ptr<MainWindow> scheme;
+    std::unique_ptr<MainWindow> mainWindow;
     std::vector<Message> messages;
     QProcess player;
     QString sink;

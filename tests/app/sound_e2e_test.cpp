@@ -79,7 +79,7 @@ TEST_F(PortAudioWindowTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsB
     const int duration = static_cast<int>(pairs * 1000 / 192000);
     ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, duration + 5000)) << "the buffer never filled";
     // Later blocks and rate reports must not raise the box again: two ticks of the rate timer.
-    QSignalSpy ticks(scheme->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer")),
+    QSignalSpy ticks(mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer")),
                      &QTimer::timeout);
     ASSERT_TRUE(runUntil([&] { return ticks.count() >= 2; }, 5000));
     player.kill();
@@ -116,7 +116,7 @@ TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
     // that the first tick shows must not undo the start.
     ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
     ASSERT_NO_FATAL_FAILURE(choose(44100));
-    auto* rateTimer = scheme->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    auto* rateTimer = mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
     ASSERT_NE(rateTimer, nullptr);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
@@ -274,7 +274,7 @@ TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
     lines.value(0).toInt(&isNumber);
     EXPECT_TRUE(isNumber) << messageList();
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("не отвечает"))) << messageList();
-    EXPECT_TRUE(scheme->frame()->isVisible());
+    EXPECT_TRUE(mainWindow->frame()->isVisible());
     EXPECT_TRUE(control("startButton")->isEnabled());
 }
 

@@ -55,13 +55,13 @@ TEST(StartOption, CapturesAtTheRateGiven) {
     QTemporaryDir folder;
     std::vector<QString> messages;
     {
-        scope::MainWindow scheme(library, folder.path());
-        scheme.showMessage = [&](const QString& title, const QString& text) {
+        scope::MainWindow mainWindow(library, folder.path());
+        mainWindow.showMessage = [&](const QString& title, const QString& text) {
             messages.push_back(title + QStringLiteral(": ") + text);
         };
-        scheme.startUp();
-        ASSERT_EQ(scope::applyStartOptions(scheme, line.options), std::nullopt);
-        auto* label = scheme.controlPanel()->findChild<QLabel*>(QStringLiteral("processedRateLabel"));
+        mainWindow.startUp();
+        ASSERT_EQ(scope::applyStartOptions(mainWindow, line.options), std::nullopt);
+        auto* label = mainWindow.controlPanel()->findChild<QLabel*>(QStringLiteral("processedRateLabel"));
         ASSERT_NE(label, nullptr);
 
         int best = 0;

@@ -182,9 +182,9 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
 TEST(HelpWindowLibraryName, TheGuideNamesTheLibraryTheWindowWasGiven) {
     auto mainWindow = std::make_unique<QWidget>();
     for (const QString& name : {QStringLiteral("PulseAudio"), QStringLiteral("PortAudio")}) {
-        HelpWindow scheme(mainWindow.get(), name);
-        EXPECT_EQ(scheme.helpText()->toPlainText(), helpGuideText(name));
-        EXPECT_TRUE(scheme.helpText()->toPlainText().section(QLatin1Char('\n'), 0, 0).endsWith(name + u'.'))
+        HelpWindow help(mainWindow.get(), name);
+        EXPECT_EQ(help.helpText()->toPlainText(), helpGuideText(name));
+        EXPECT_TRUE(help.helpText()->toPlainText().section(QLatin1Char('\n'), 0, 0).endsWith(name + u'.'))
             << name.toStdString();
     }
 }
