@@ -42,12 +42,22 @@ for kind in release asan; do
     # --- end clang-tidy -----------------------------------------------------------------------
 
     # --- benchmark smoke run: every benchmark once, briefly; the figures are only printed ----
+    # The benchmarks that capture real sound get a private PulseAudio daemon of their own. A
+    # benchmark that reports an error fails the run as a crash does.
     echo "=== benchmarks (smoke) ==="
+    bench_pulse="$PWD/build/release/bench-pulse"
+    sh tests/capture/pulse_fixture_start.sh "$bench_pulse" >/dev/null
     for bench in build/release/bench/*/bench_*; do
       [ -f "$bench" ] && [ -x "$bench" ] || continue
       echo "--- $bench"
-      QT_QPA_PLATFORM=offscreen "$bench" --benchmark_min_time=0.01 || { echo "FAILED: $bench"; status=1; }
+      if ! QT_QPA_PLATFORM=offscreen PULSE_SERVER="unix:$bench_pulse/native" \
+          "$bench" --benchmark_min_time=0.01 2>&1 | tee build/release/bench-smoke.log \
+          || grep -q 'ERROR OCCURRED' build/release/bench-smoke.log; then
+        echo "FAILED: $bench"
+        status=1
+      fi
     done
+    sh tests/capture/pulse_fixture_stop.sh "$bench_pulse" >/dev/null
     # --- end benchmark smoke run --------------------------------------------------------------
 
     # --- throughput tests (label perf), reported apart ----------------------------------------

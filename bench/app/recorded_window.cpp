@@ -71,6 +71,17 @@ void RecordedWindow::pump(int milliseconds) {
     while (elapsed.elapsed() < milliseconds);
 }
 
+void RecordedWindow::settle() {
+    // Starts and stops run on the capture component's control thread; their answers come back
+    // through the event loop.
+    const CaptureRecorder& recorder = m_mainWindow->controlPanel()->captureRecorder;
+    QElapsedTimer waited;
+    waited.start();
+    while (!recorder.isLibraryIdle() && waited.elapsed() < BlockTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
 void RecordedWindow::record() {
     if (!m_folder.isValid()) {
         m_failure = QStringLiteral("no temporary folder for the export files");
@@ -94,6 +105,7 @@ void RecordedWindow::record() {
             return;
         }
         control->click();
+        settle();
     }
 
     for (std::size_t first = 0; first < capacity; first += BlockPairs) {
@@ -120,6 +132,7 @@ void RecordedWindow::record() {
 
     // Switching recording off leaves the held signal for review.
     button("recordStopRadio")->click();
+    settle();
     showChannels(true, true);
     pump(20);
 

@@ -53,6 +53,8 @@ public:
 private:
     RecordedWindow();
     void record();
+    // Waits until a start or stop asked of the sound library has been done and answered.
+    void settle();
 
     FakeSoundLibrary m_library;
     QTemporaryDir m_folder;

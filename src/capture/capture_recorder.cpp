@@ -21,7 +21,7 @@ namespace {
 // Ten seconds at the highest rate a sound card offers, rounded up to a power of two, so that a
 // stalled GUI thread (a message box, a slow drawing) costs no pair for at least that long.
 constexpr std::size_t RingPairs = std::size_t{1} << 21;
-static_assert(RingPairs >= 10 * 192000);
+static_assert(RingPairs >= std::size_t{10} * 192000);
 
 // The largest block handed on in one delivery, in pairs. Larger backlogs go out as several
 // blocks, so that the copy buffer stays small and a stop between blocks takes effect quickly.
