@@ -278,35 +278,59 @@ TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
     EXPECT_TRUE(control("startButton")->isEnabled());
 }
 
-TEST_F(PulseWindowTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
+// Recording a counting signal at 192 kHz through the window, then a gap of some kind, then what
+// the saved files hold.
+class PulseGapTest : public PulseWindowTest {
+protected:
+    static constexpr int highRate = 192000;
+
+    // Opens the window on the 192 kHz sink's monitor, starts capture and recording, plays the
+    // signal and waits until half a second of it is held.
+    void recordWhilePlaying(const Channels& signal) {
+        ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+        ASSERT_NO_FATAL_FAILURE(choose(highRate));
+        click("startButton");
+        click("recordStartRadio");
+        ASSERT_TRUE(recordMore(highRate / 5, 5000)) << messageList();
+        ASSERT_NO_FATAL_FAILURE(play(signal));
+        ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
+    }
+
+    // Waits for the loss box, which must be the only box, with the controls stopped.
+    void expectTheLossBoxOnce(int milliseconds) {
+        ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, milliseconds)) << "no loss was reported";
+        ASSERT_EQ(messages.size(), 1u) << messageList();
+        EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+        EXPECT_TRUE(control("startButton")->isEnabled());
+    }
+
+    // Saves, and finds where the signal starts in the files: the index of the first pair after
+    // the silence the capture began with, and the signal's own count there.
+    void saveAndFindTheSignal(Channels& exported, std::size_t& start, std::size_t& first) {
+        click("saveButton");
+        ASSERT_NO_FATAL_FAILURE(readExport(exported));
+        start = leadingSilence(exported);
+        ASSERT_LT(start, exported.left.size());
+        first = static_cast<std::uint16_t>(exported.left[start]) +
+                (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    }
+};
+
+TEST_F(PulseGapTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
     // The ring holds 2^21 pairs, 10.9 s at 192 kHz. The GUI thread stalls longer than that while
     // a counting signal plays; the recording must then hold one contiguous run of the signal up
     // to the gap, including everything that waited in the ring, and the user is told.
-    constexpr int highRate = 192000;
     constexpr std::size_t ringPairs = std::size_t{1} << 21;
-    constexpr std::size_t pairs = 16 * highRate;
-    const Channels signal = countingSignal(pairs);
-    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
-    ASSERT_NO_FATAL_FAILURE(choose(highRate));
-    click("startButton");
-    click("recordStartRadio");
-    ASSERT_TRUE(recordMore(highRate / 5, 5000)) << messageList();
-    ASSERT_NO_FATAL_FAILURE(play(signal));
-    ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
+    const Channels signal = countingSignal(16 * highRate);
+    ASSERT_NO_FATAL_FAILURE(recordWhilePlaying(signal));
     // The stall itself: the GUI thread does nothing while the sound goes on.
     std::this_thread::sleep_for(std::chrono::milliseconds(12500));
-    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 10000)) << "no loss was reported";
-    ASSERT_EQ(messages.size(), 1u) << messageList();
-    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
-    EXPECT_TRUE(control("startButton")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(expectTheLossBoxOnce(10000));
 
-    click("saveButton");
     Channels exported;
-    ASSERT_NO_FATAL_FAILURE(readExport(exported));
-    const std::size_t start = leadingSilence(exported);
-    ASSERT_LT(start, exported.left.size());
-    const std::size_t first = static_cast<std::uint16_t>(exported.left[start]) +
-                              (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    std::size_t start = 0;
+    std::size_t first = 0;
+    ASSERT_NO_FATAL_FAILURE(saveAndFindTheSignal(exported, start, first));
     const std::size_t run = exported.left.size() - start;
     // One contiguous run from wherever the signal entered the recording to the end of the file:
     // no splice, no pair after the gap.
@@ -315,37 +339,24 @@ TEST_F(PulseWindowTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap)
     EXPECT_GE(run, ringPairs);
 }
 
-TEST_F(PulseWindowTest, TheWholeProgramStoppedEightSecondsWhileRecordingEndsTheRecordingAtTheGap) {
+TEST_F(PulseGapTest, TheWholeProgramStoppedEightSecondsWhileRecordingEndsTheRecordingAtTheGap) {
     // The program itself is stopped (SIGSTOP from a helper process, SIGCONT 8 s later) while it
-    // records a counting signal at 192 kHz. The server holds about 5.5 s of the stream for a
-    // reader that does not read, so pairs are lost: the user must be told, and the recording
-    // must be one contiguous run of the signal that ends before the gap. Never a splice.
-    constexpr int highRate = 192000;
+    // records. The server holds about 5.5 s of the stream for a reader that does not read, so
+    // pairs are lost: the user must be told, and the recording must be one contiguous run of the
+    // signal that ends before the gap. Never a splice.
     constexpr std::size_t pairs = 14 * highRate;
     const Channels signal = countingSignal(pairs);
-    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
-    ASSERT_NO_FATAL_FAILURE(choose(highRate));
-    click("startButton");
-    click("recordStartRadio");
-    ASSERT_TRUE(recordMore(highRate / 5, 5000)) << messageList();
-    ASSERT_NO_FATAL_FAILURE(play(signal));
-    ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
+    ASSERT_NO_FATAL_FAILURE(recordWhilePlaying(signal));
     const QString pid = QString::number(QCoreApplication::applicationPid());
     ASSERT_TRUE(QProcess::startDetached(
         QStringLiteral("sh"),
         {QStringLiteral("-c"), QStringLiteral("kill -STOP %1; sleep 8; kill -CONT %1").arg(pid)}));
-    ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 40000)) << "no loss was reported";
-    ASSERT_EQ(messages.size(), 1u) << messageList();
-    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
-    EXPECT_TRUE(control("startButton")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(expectTheLossBoxOnce(40000));
 
-    click("saveButton");
     Channels exported;
-    ASSERT_NO_FATAL_FAILURE(readExport(exported));
-    const std::size_t start = leadingSilence(exported);
-    ASSERT_LT(start, exported.left.size());
-    const std::size_t first = static_cast<std::uint16_t>(exported.left[start]) +
-                              (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    std::size_t start = 0;
+    std::size_t first = 0;
+    ASSERT_NO_FATAL_FAILURE(saveAndFindTheSignal(exported, start, first));
     ASSERT_EQ(first, 0u) << "the signal's start was lost";
     const std::size_t run = exported.left.size() - start;
     ASSERT_LT(run, pairs) << "the whole signal arrived although the server cannot hold 8 s";

@@ -2,8 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-// The screen is a widget, so the benchmarks need a QApplication; they run without a display on
-// the offscreen platform unless the environment names another one.
+// The main of the benchmarks that need widgets: one QApplication for the whole run, on the
+// offscreen platform unless the environment names another one, so that they run without a
+// display.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
