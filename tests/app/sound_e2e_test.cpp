@@ -18,6 +18,7 @@
 #include "capture/portaudio_sound_library.h"
 #include "capture/pulse_sound_library.h"
 #include "sound_e2e_support.h"
+#include "support/private_sound_server.h"
 
 namespace scope::e2e {
 namespace {
@@ -132,44 +133,7 @@ TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
     EXPECT_TRUE(messages.empty()) << messageList();
 }
 
-// A PulseAudio daemon of the test's own, started and stopped with the fixture's scripts, so
-// that killing or stopping it disturbs no other test. PULSE_SERVER points at it while it lives.
-class PrivateDaemon {
-public:
-    PrivateDaemon()
-        : m_dir(m_root.path() + QStringLiteral("/pulse"))
-        , m_oldServer(qgetenv("PULSE_SERVER")) {}
-    ~PrivateDaemon() {
-        signal(SIGCONT);
-        run(QStringLiteral("pulse_fixture_stop.sh"));
-        qputenv("PULSE_SERVER", m_oldServer);
-    }
-    PrivateDaemon(const PrivateDaemon&) = delete;
-    PrivateDaemon& operator=(const PrivateDaemon&) = delete;
-
-    bool start() {
-        if (!m_root.isValid() || !run(QStringLiteral("pulse_fixture_start.sh")))
-            return false;
-        qputenv("PULSE_SERVER", "unix:" + m_dir.toUtf8() + "/native");
-        return true;
-    }
-    bool signal(int number) const {
-        QFile file(m_dir + QStringLiteral("/pid"));
-        const pid_t pid =
-            file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLong()) : 0;
-        return pid > 0 && ::kill(pid, number) == 0;
-    }
-
-private:
-    bool run(const QString& script) const {
-        return QProcess::execute(QStringLiteral("sh"),
-                                 {QStringLiteral(SCOPE_PULSE_FIXTURE_SCRIPTS "/") + script, m_dir}) == 0;
-    }
-
-    QTemporaryDir m_root;
-    QString m_dir;
-    QByteArray m_oldServer;
-};
+using PrivateDaemon = scope::test::PrivateSoundServer;
 
 class PrivateServerWindowTest : public PulseWindowTest {
 protected:

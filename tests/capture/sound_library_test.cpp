@@ -13,6 +13,7 @@
 #include "capture/sound_error_text.h"
 #include "capture/sound_system.h"
 #include "sound_test_support.h"
+#include "support/private_sound_server.h"
 
 namespace scope {
 namespace {
@@ -138,32 +139,7 @@ TEST(PortAudioSoundLibraryStart, NoServerBehindAlsasPulseDeviceIsReportedAsAServ
 
 // --- a server that goes away -----------------------------------------------------------------------
 
-// A PulseAudio daemon of this test's own, started and stopped with the fixture's scripts, so that
-// killing it disturbs no other test.
-class PrivateDaemon {
-public:
-    PrivateDaemon()
-        : m_dir(m_root.path() + QStringLiteral("/pulse")) {}
-    ~PrivateDaemon() { run(QStringLiteral("pulse_fixture_stop.sh")); }
-    PrivateDaemon(const PrivateDaemon&) = delete;
-    PrivateDaemon& operator=(const PrivateDaemon&) = delete;
-
-    bool start() { return m_root.isValid() && run(QStringLiteral("pulse_fixture_start.sh")); }
-    QByteArray server() const { return "unix:" + m_dir.toUtf8() + "/native"; }
-    pid_t pid() const {
-        QFile file(m_dir + QStringLiteral("/pid"));
-        return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toLong()) : 0;
-    }
-
-private:
-    bool run(const QString& script) const {
-        return QProcess::execute(QStringLiteral("sh"),
-                                 {QStringLiteral(SCOPE_PULSE_FIXTURE_SCRIPTS "/") + script, m_dir}) == 0;
-    }
-
-    QTemporaryDir m_root;
-    QString m_dir;
-};
+using PrivateDaemon = scope::test::PrivateSoundServer;
 
 // Chooses the input that records the server's default source: the first source for PulseAudio
 // (the private daemon's default is its first sink's monitor), ALSA's pulse device for PortAudio.
