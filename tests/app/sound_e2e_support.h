@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +23,7 @@
 #include "capture/sound_library.h"
 #include "engine/signal_engine.h"
 #include "panel/control_panel.h"
+#include "support/wait_until.h"
 
 // What the end-to-end tests share: the whole program against a real sound input, the private
 // PulseAudio daemon of the `pulse` test fixture (or one a test starts itself). pacat plays a known
@@ -148,14 +148,7 @@ inline ::testing::AssertionResult matchesSignal(const Channels& exported, std::s
 
 // Runs the event loop, in small steps, until `done` holds or the time is up.
 inline bool runUntil(const std::function<bool()>& done, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(1);
-    }
-    return true;
+    return scope::test::waitUntil(done, std::chrono::milliseconds(milliseconds)) || done();
 }
 
 // The program's main window over a real sound library, with its boxes recorded instead of shown,

@@ -1,9 +1,7 @@
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include "app/start_options.h"
 #include "capture/portaudio_sound_library.h"
 #include "panel/control_panel.h"
+#include "support/wait_until.h"
 
 // The command-line options against a real sound input: the private PulseAudio daemon of the
 // `pulse` test fixture, whose null sinks' monitors are recording inputs.
@@ -65,12 +64,12 @@ TEST(StartOption, CapturesAtTheRateGiven) {
         ASSERT_NE(label, nullptr);
 
         int best = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (best < 180000 && clock.elapsed() < 15000) {
-            QTest::qWait(20);
-            best = std::max(best, label->text().toInt());
-        }
+        scope::test::waitUntil(
+            [&] {
+                best = std::max(best, label->text().toInt());
+                return best >= 180000;
+            },
+            std::chrono::seconds(15));
         EXPECT_GE(best, 180000) << "the label showed at most " << best;
         EXPECT_LE(best, 192000 + 192000 / 20);
     }

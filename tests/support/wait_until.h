@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -13,10 +14,14 @@ namespace scope::test {
 template <typename Condition>
 bool waitUntil(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     const QDeadlineTimer timer(deadline);
+    // The tick wakes the event loop now and then, so that a condition another thread makes true
+    // is seen without spinning while no event comes.
+    QTimer tick;
+    tick.start(5);
     while (!condition()) {
         if (timer.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
