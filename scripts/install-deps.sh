@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
   dpkg-dev file desktop-file-utils appstream
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
+  pipewire pipewire-bin wireplumber libpipewire-0.3-modules dbus-daemon
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )
 

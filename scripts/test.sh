@@ -46,7 +46,7 @@ for kind in release asan; do
     # benchmark that reports an error fails the run as a crash does.
     echo "=== benchmarks (smoke) ==="
     bench_pulse="$PWD/build/release/bench-pulse"
-    sh tests/capture/pulse_fixture_start.sh "$bench_pulse" >/dev/null
+    sh tests/capture/sound_server_start.sh pulseaudio "$bench_pulse" >/dev/null
     for bench in build/release/bench/*/bench_*; do
       [ -f "$bench" ] && [ -x "$bench" ] || continue
       echo "--- $bench"
@@ -57,7 +57,7 @@ for kind in release asan; do
         status=1
       fi
     done
-    sh tests/capture/pulse_fixture_stop.sh "$bench_pulse" >/dev/null
+    sh tests/capture/sound_server_stop.sh "$bench_pulse" >/dev/null
     # --- end benchmark smoke run --------------------------------------------------------------
 
     # --- throughput tests (label perf), reported apart ----------------------------------------

@@ -27,7 +27,7 @@
 // switches per second, of the whole process and of the GUI thread alone (each is a wakeup).
 //
 // Needs a PulseAudio server with a sink named scope_192000 at 192 kHz, e.g. the test fixture's:
-//   sh tests/capture/pulse_fixture_start.sh /tmp/scope-pulse
+//   sh tests/capture/sound_server_start.sh pulseaudio /tmp/scope-pulse   (or pipewire)
 //   PULSE_SERVER=unix:/tmp/scope-pulse/native bench_live_window
 // and OSCILLOSCOPE_SOUND_SYSTEM=portaudio to measure the PortAudio path.
 namespace {

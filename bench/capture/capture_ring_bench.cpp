@@ -38,7 +38,7 @@ void copyBlocks(benchmark::State& state, std::size_t backlogPairs, Stamps stamps
     const double blockSeconds = static_cast<double>(frames) / Rate;
     const auto refill = [&] {
         ring.readPairs(drained.data(), RingPairs);
-        lost += ring.takeGap();
+        lost += ring.takeGap().pairs;
         ring.audioBlock(drained.data(), backlogPairs * scope::CaptureRing::PairBytes, {});
     };
     refill();
@@ -58,7 +58,7 @@ void copyBlocks(benchmark::State& state, std::size_t backlogPairs, Stamps stamps
             ring.acknowledgeWake();
     }
     ring.readPairs(drained.data(), RingPairs);
-    lost += ring.takeGap();
+    lost += ring.takeGap().pairs;
     if (lost != 0)
         state.SkipWithError("pairs were lost");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));

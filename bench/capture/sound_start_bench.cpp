@@ -2,7 +2,7 @@
 // whatever sound server PULSE_SERVER names (or the user's own). Run it with a PulseAudio server,
 // e.g. the tests' private one:
 //
-//   sh tests/capture/pulse_fixture_start.sh /tmp/scope-pulse
+//   sh tests/capture/sound_server_start.sh pulseaudio /tmp/scope-pulse   (or pipewire)
 //   PULSE_SERVER=unix:/tmp/scope-pulse/native build/release/bench/capture/bench_sound_start
 //
 // The monitor of an idle null sink sends silence only as fast as the server's clock allows, so

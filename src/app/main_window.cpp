@@ -137,6 +137,8 @@ void MainWindow::joinControlPanel() {
 void MainWindow::joinStatusDispatch() {
     m_statusDispatch->stopRequest.connect([this] { m_controlPanel->stopRequest(); });
     m_statusDispatch->rateLabel.connect([this](std::int32_t value) { m_controlPanel->showRate(value); });
+    m_statusDispatch->rateCount.connect(
+        [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); });
     m_statusDispatch->bufferFullMessage.connect([this] { bufferFullMessage(); });
     m_statusDispatch->fileWriteFailed.connect(
         [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });

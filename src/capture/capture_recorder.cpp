@@ -80,7 +80,8 @@ struct CaptureRecorder::Private {
         , pollTimer(owner)
         , resultPollTimer(owner)
         , stopWatch(owner)
-        , drainDelay(owner) {}
+        , drainDelay(owner)
+        , signalWatch(owner) {}
 
     SoundLibrary& library;
     std::shared_ptr<ResultMailbox> mailbox;
@@ -96,6 +97,8 @@ struct CaptureRecorder::Private {
     QTimer stopWatch;
     // Rests the wakeup for MinDrainSpacingMs after each drain.
     QTimer drainDelay;
+    // Fires NoSignalTimeoutMs after a start went through, to see whether anything came.
+    QTimer signalWatch;
     bool running = false;
     // Counts the captures, so that a drain or a late result notices that its capture is over.
     std::uint64_t captureNumber = 0;
@@ -124,6 +127,10 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
             d->notifier->setEnabled(true);
     });
     d->stopWatch.setInterval(StopTimeoutMs);
+    d->signalWatch.setSingleShot(true);
+    d->signalWatch.setInterval(NoSignalTimeoutMs);
+    // Any capture but the running one has stopped the watch already.
+    connect(&d->signalWatch, &QTimer::timeout, this, &CaptureRecorder::checkSignal);
     connect(&d->stopWatch, &QTimer::timeout, this, [this] { stopAbandonedOutput(); });
     if (d->mailbox->fd() >= 0) {
         d->mailboxNotifier = std::make_unique<QSocketNotifier>(d->mailbox->fd(), QSocketNotifier::Read);
@@ -190,10 +197,24 @@ void CaptureRecorder::start(const DataValue& rate, int input) {
 }
 
 void CaptureRecorder::startFinished(std::uint64_t capture, bool started, int code) {
-    if (started || capture != d->captureNumber || !d->running)
+    if (capture != d->captureNumber || !d->running)
         return;
+    if (started) {
+        d->signalWatch.start();
+        return;
+    }
     releaseCapture();
     startFailedOutput(code);
+}
+
+void CaptureRecorder::checkSignal() {
+    if (!d->running || d->ring->hasReceived())
+        return;
+    // A stream that never delivers must not stay on the server once the program has given up
+    // on it, so the library is told to stop as after "Стоп".
+    releaseCapture();
+    postStop();
+    noSignalOutput();
 }
 
 void CaptureRecorder::stop() {
@@ -209,6 +230,7 @@ void CaptureRecorder::releaseCapture() {
     d->notifier.reset();
     d->pollTimer.stop();
     d->drainDelay.stop();
+    d->signalWatch.stop();
     if (d->draining)
         d->retiredBlock = std::move(d->block);
     else
@@ -254,8 +276,8 @@ void CaptureRecorder::deliverPending() {
     std::size_t budget = ring->availablePairs();
     for (int gaps = 0; current() && gaps < MaxGapsPerDrain; ++gaps) {
         deliverUntilGap(*ring, capture, budget);
-        const std::int64_t lost = current() ? ring->takeGap() : 0;
-        if (lost == 0)
+        const PairLoss lost = current() ? ring->takeGap() : PairLoss{};
+        if (lost.pairs == 0)
             break;
         lostPairsOutput(lost);
     }

@@ -36,6 +36,9 @@ class CaptureRecorder : public QObject {
 public:
     // How long a stop may take before it is given up, in milliseconds.
     static constexpr int StopTimeoutMs = 1000;
+    // How long a started stream may deliver nothing before the start counts as failed, in
+    // milliseconds: a rate the server accepts but never serves, a suspended source.
+    static constexpr int NoSignalTimeoutMs = 2000;
 
     explicit CaptureRecorder(SoundLibrary& library, QObject* parent = nullptr);
     // Stops a running capture and waits at most about a second for the library; a library that
@@ -70,9 +73,12 @@ public:
     Slot<std::int32_t> errorOutput;
     // A start failed, with the library's code (0 when it gave none); capture is not running.
     Slot<std::int32_t> startFailedOutput;
-    // Pairs lost before they reached the program, reported after the pairs that came before the
-    // gap. Capture goes on unless the receiver stops it.
-    Slot<std::int64_t> lostPairsOutput;
+    // Pairs lost before they reached the program, and why, reported after the pairs that came
+    // before the gap. Capture goes on unless the receiver stops it.
+    Slot<PairLoss> lostPairsOutput;
+    // A started stream delivered nothing for NoSignalTimeoutMs; capture is already stopped, and
+    // the stream is released.
+    Slot<> noSignalOutput;
     // The stream ended by itself with the library's code (0: none); capture is already stopped.
     Slot<std::int32_t> streamEndedOutput;
     // A stop did not complete within StopTimeoutMs. Capture counts as stopped; the library is
@@ -90,6 +96,7 @@ private:
     void postStop();
     void deliverUntilGap(CaptureRing& ring, std::uint64_t capture, std::size_t& budget);
     void finishEndedStream();
+    void checkSignal();
 
     std::unique_ptr<Private> d;
 };

@@ -10,10 +10,13 @@ CaptureRing::CaptureRing(std::size_t capacityPairs)
 
 void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) {
     // A bare overflow flag says that something was lost, not how much: at least one pair.
-    const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0);
+    const std::int64_t missed = std::max<std::int64_t>(info.missedPairs, 0);
+    const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0) + missed;
     const std::int64_t lost = m_clock.lostBefore(info.streamTime, reported);
     if (lost > 0)
-        markGap(lost);
+        markGap(lost, missed > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem);
+    if (size > 0)
+        m_received.store(true, std::memory_order_relaxed);
 
     const auto* data = static_cast<const std::uint8_t*>(bytes);
     std::size_t used = 0;
@@ -57,13 +60,15 @@ std::size_t CaptureRing::pushPairs(const std::uint8_t* pairs, std::size_t count)
         m_writtenPairs += fitting;
     }
     if (fitting < count)
-        markGap(static_cast<std::int64_t>(count - fitting));
+        markGap(static_cast<std::int64_t>(count - fitting), LossCause::ProgramBehind);
     return count;
 }
 
-void CaptureRing::markGap(std::int64_t lostPairs) {
+void CaptureRing::markGap(std::int64_t lostPairs, LossCause cause) {
     // The count goes first, so that a reader that sees the gap also sees what was lost there. A
     // gap already waiting keeps its place; this loss is added to it.
+    if (cause == LossCause::ProgramBehind)
+        m_behindPairs.fetch_add(lostPairs, std::memory_order_seq_cst);
     m_lostPairs.fetch_add(lostPairs, std::memory_order_seq_cst);
     std::uint64_t none = NoGap;
     m_gapAt.compare_exchange_strong(none, m_writtenPairs, std::memory_order_seq_cst);
@@ -75,6 +80,8 @@ void CaptureRing::reset(int rate) {
     m_endCode.store(0, std::memory_order_relaxed);
     m_gapAt.store(NoGap, std::memory_order_relaxed);
     m_lostPairs.store(0, std::memory_order_relaxed);
+    m_behindPairs.store(0, std::memory_order_relaxed);
+    m_received.store(false, std::memory_order_relaxed);
     m_writtenPairs = 0;
     m_clock.reset(rate);
     m_splitSize = 0;
@@ -99,11 +106,15 @@ std::size_t CaptureRing::readPairs(std::uint8_t* out, std::size_t maxPairs) {
     return count;
 }
 
-std::int64_t CaptureRing::takeGap() {
+PairLoss CaptureRing::takeGap() {
     if (m_gapAt.load(std::memory_order_seq_cst) != m_readPairs)
-        return 0;
+        return {};
     m_gapAt.store(NoGap, std::memory_order_seq_cst);
-    return m_lostPairs.exchange(0, std::memory_order_seq_cst);
+    // A loss marked between these two exchanges may lend its cause to the wrong one of two gaps;
+    // the counts stay right.
+    const std::int64_t behind = m_behindPairs.exchange(0, std::memory_order_seq_cst);
+    const std::int64_t lost = m_lostPairs.exchange(0, std::memory_order_seq_cst);
+    return {lost, behind > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem};
 }
 
 } // namespace scope

@@ -62,9 +62,13 @@ public:
     // returns how many were moved. GUI thread only.
     std::size_t readPairs(std::uint8_t* out, std::size_t maxPairs);
     // When everything before the next gap has been read: the pairs lost there (and at any later
-    // loss that did not get a gap of its own), and the reader goes on past the gap. Otherwise 0.
-    // GUI thread only.
-    std::int64_t takeGap();
+    // loss that did not get a gap of its own) and why, and the reader goes on past the gap.
+    // Otherwise no pairs. When losses of both causes meet at one gap, the program's own falling
+    // behind is named, since that is what the user can mend. GUI thread only.
+    PairLoss takeGap();
+
+    // Whether any pair has arrived since the reset. Any thread.
+    bool hasReceived() const { return m_received.load(std::memory_order_relaxed); }
 
     // Whether the stream ended by itself since the last reset, and the library's code. The blocks
     // that came before the end are in the ring when hasEnded() turns true. Any thread.
@@ -75,7 +79,7 @@ private:
     static constexpr std::uint64_t NoGap = ~std::uint64_t{0};
 
     std::size_t pushPairs(const std::uint8_t* pairs, std::size_t count);
-    void markGap(std::int64_t lostPairs);
+    void markGap(std::int64_t lostPairs, LossCause cause);
 
     boost::lockfree::spsc_queue<std::uint8_t> m_ring;
     CaptureWakeup m_wakeup;
@@ -85,8 +89,11 @@ private:
     // The ring position (pairs written since the reset) of the first gap the reader has not
     // passed yet, or NoGap. The producer sets it, the reader clears it.
     std::atomic<std::uint64_t> m_gapAt{NoGap};
-    // The pairs lost at gaps the reader has not passed yet.
+    // The pairs lost at gaps the reader has not passed yet, and of those, the ones lost because
+    // the program fell behind.
     std::atomic<std::int64_t> m_lostPairs{0};
+    std::atomic<std::int64_t> m_behindPairs{0};
+    std::atomic<bool> m_received{false};
 
     // The producer's side: pairs written since the reset, the clock check, and the start of a
     // pair that the last block split.

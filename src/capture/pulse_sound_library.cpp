@@ -21,6 +21,12 @@ constexpr pa_usec_t FragmentUsec = 20000;
 // and this together must have cost pairs.
 constexpr pa_usec_t TransportSlackUsec = 500000;
 
+// How far the server's own account of the source's latency may rise above its lowest in this
+// capture before the server counts as having held the stream back (a paused server hands over,
+// late, what it never captured in time), in microseconds. The source latency of a stream with
+// 20 ms fragments stays within a few fragments; a held-back stream's rises by the whole pause.
+constexpr pa_usec_t HeldBackUsec = 250000;
+
 // Holds the threaded main loop's lock for a scope. The lock is recursive.
 class MainloopLock {
 public:
@@ -104,9 +110,14 @@ struct PulseSoundLibrary::Private {
     static void contextState(pa_context* context, void* userData);
     static void sourceInfo(pa_context*, const pa_source_info* info, int eol, void* userData);
     static void streamState(pa_stream* stream, void* userData);
+    // The state of a stream whose start was given up. Main loop thread.
+    static void abandonedStreamState(pa_stream* stream, void*);
     static void streamRead(pa_stream* stream, std::size_t, void* userData);
     // Counts what a pause in reading since the last read must have cost. Main loop thread.
     void notePause(pa_usec_t now);
+    // Counts what the server held back, by its own account of the source's latency. Main loop
+    // thread.
+    void noteHeldBack(pa_stream* recordStream);
     static void streamOverflow(pa_stream*, void* userData);
 
     std::chrono::milliseconds deadline;
@@ -129,6 +140,12 @@ struct PulseSoundLibrary::Private {
     int captureRate = 0;
     pa_usec_t holdUsec = 0;
     pa_usec_t lastReadUsec = 0;
+    // Pairs the server dropped because we read too late, not yet told with a block.
+    std::int64_t pendingMissed = 0;
+    // The lowest source latency the server reported in this capture, and whether the stream is
+    // held back now (so that one pause is counted once).
+    pa_usec_t lowestSourceUsec = PA_USEC_INVALID;
+    bool heldBack = false;
     std::vector<std::string> sourceNames;
     std::vector<std::string> sourceDescriptions;
     std::vector<std::string> listedNames;
@@ -224,6 +241,9 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
     captureRate = rate;
     holdUsec = 0;
     lastReadUsec = 0;
+    pendingMissed = 0;
+    lowestSourceUsec = PA_USEC_INVALID;
+    heldBack = false;
     pa_stream_set_state_callback(stream, &Private::streamState, this);
     pa_stream_set_read_callback(stream, &Private::streamRead, this);
     pa_stream_set_overflow_callback(stream, &Private::streamOverflow, this);
@@ -261,13 +281,32 @@ void PulseSoundLibrary::Private::detachStream() {
     running = false;
     if (stream == nullptr)
         return;
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
     pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        // A start that was given up before the server answered: the server may still create the
+        // stream, and libpulse cannot disconnect it before then. It is left to disconnect itself
+        // as soon as it is ready, so that it never stays on the server; it holds its own
+        // reference until it is gone.
+        pa_stream_set_state_callback(stream, &Private::abandonedStreamState, nullptr);
+        stream = nullptr;
+        return;
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
         pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     stream = nullptr;
+}
+
+void PulseSoundLibrary::Private::abandonedStreamState(pa_stream* stream, void*) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    } else if (!PA_STREAM_IS_GOOD(state)) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
 }
 
 void PulseSoundLibrary::Private::closeContext() {
@@ -320,6 +359,7 @@ void PulseSoundLibrary::Private::streamOverflow(pa_stream*, void* userData) {
 void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void* userData) {
     auto* self = static_cast<Private*>(userData);
     self->notePause(pa_rtclock_now());
+    self->noteHeldBack(stream);
     // Everything readable goes out now; libpulse calls again when more arrives.
     while (pa_stream_readable_size(stream) > 0) {
         const void* data = nullptr;
@@ -334,8 +374,10 @@ void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void
             info.streamTime = readIndexCaptureTime(stream);
             info.lostPairs = self->pendingLost;
             info.overflowed = self->pendingOverflow;
+            info.missedPairs = self->pendingMissed;
             self->pendingLost = 0;
             self->pendingOverflow = false;
+            self->pendingMissed = 0;
             self->sink->audioBlock(data, size, info);
         }
         pa_stream_drop(stream);
@@ -349,10 +391,31 @@ void PulseSoundLibrary::Private::notePause(pa_usec_t now) {
     // joins the pairs on both sides of a gap as if they were one signal.
     if (lastReadUsec != 0 && holdUsec != 0 && now > lastReadUsec + holdUsec) {
         const pa_usec_t beyond = now - lastReadUsec - holdUsec;
-        pendingLost +=
+        pendingMissed +=
             static_cast<std::int64_t>(beyond * static_cast<pa_usec_t>(captureRate) / PA_USEC_PER_SEC);
     }
     lastReadUsec = now;
+}
+
+void PulseSoundLibrary::Private::noteHeldBack(pa_stream* recordStream) {
+    // PulseAudio stamps what a paused server hands over late with the time it should have been
+    // captured, so neither a hole nor the stream clock shows the pause; the source latency in
+    // the server's timing information does. PipeWire reports no source latency and drops what
+    // it could not pass on, which the stream clock check catches instead.
+    const pa_timing_info* timing = pa_stream_get_timing_info(recordStream);
+    if (timing == nullptr)
+        return;
+    const pa_usec_t source = timing->source_usec;
+    if (lowestSourceUsec == PA_USEC_INVALID || source < lowestSourceUsec)
+        lowestSourceUsec = source;
+    const pa_usec_t rise = source - lowestSourceUsec;
+    if (rise > HeldBackUsec && !heldBack) {
+        heldBack = true;
+        pendingLost +=
+            static_cast<std::int64_t>(rise * static_cast<pa_usec_t>(captureRate) / PA_USEC_PER_SEC);
+    } else if (rise <= HeldBackUsec / 2) {
+        heldBack = false;
+    }
 }
 
 PulseSoundLibrary::PulseSoundLibrary(std::chrono::milliseconds deadline)

@@ -14,10 +14,29 @@ struct BlockInfo {
     // The time of the block's first pair on the stream's own clock, in seconds, or NaN when the
     // library gives none. Only differences between blocks of one capture are meaningful.
     double streamTime = std::numeric_limits<double>::quiet_NaN();
-    // Pairs the library itself reports missing just before this block (a hole in the stream).
+    // Pairs the sound system lost or held back just before this block: a hole in the stream, or
+    // a pause of the server that the library noticed.
     std::int64_t lostPairs = 0;
     // The library flagged an overflow before this block without saying how much was lost.
     bool overflowed = false;
+    // Pairs the server dropped just before this block because the program read them too late.
+    std::int64_t missedPairs = 0;
+};
+
+// Why pairs were lost on their way to the program, so that the user can be told what to mend.
+enum class LossCause {
+    // The program did not keep up: its ring was full, or it read later than the server could
+    // hold the stream for it.
+    ProgramBehind,
+    // The sound system lost or held back pairs: a hole, an overflow, a pause of the server, a
+    // shortfall against the stream's clock.
+    SoundSystem,
+};
+
+// Pairs lost at one gap of a capture, and why.
+struct PairLoss {
+    std::int64_t pairs = 0;
+    LossCause cause = LossCause::SoundSystem;
 };
 
 // What kind of trouble an error code stands for, so that the program can explain it to the user

@@ -11,8 +11,10 @@ namespace scope {
 // block with a time, a stream at `rate` pairs per second should have delivered (time - first
 // time) * rate pairs; when fewer than that arrived, by more than the tolerance, the difference
 // was lost before it reached us (the server's buffer overflowed while the program was stalled,
-// say). The tolerance covers clock jitter and the slow drift between the sound card's clock and
-// the clock that stamps the blocks, so a steady stream never reports a loss.
+// say). The tolerance covers the jitter of the stamps and the slow drift between the sound card's
+// clock and the clock that stamps the blocks, so a steady stream never reports a loss. This is a
+// back-stop for losses that no one reports: the stamps come from the latency the server reports,
+// and PipeWire's swings by up to about 0.1 s, most of all in the first second of a stream.
 //
 // After each loss the check starts over from the block after the gap, so that a loss is counted
 // once and drift never adds up across gaps. Times that are not numbers, and a clock that jumps
@@ -23,8 +25,9 @@ namespace scope {
 // audio callback. Not thread-safe: one thread (the audio thread) calls it, after reset().
 class StreamClockCheck {
 public:
-    // The default tolerance: 50 ms of pairs.
-    static constexpr double DefaultToleranceSeconds = 0.05;
+    // The default tolerance: 0.25 s of pairs, two and a half times the largest swing of the
+    // stamps measured on the test servers of PulseAudio and PipeWire (below 0.1 s on both).
+    static constexpr double DefaultToleranceSeconds = 0.25;
 
     explicit StreamClockCheck(double toleranceSeconds = DefaultToleranceSeconds);
 

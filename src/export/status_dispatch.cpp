@@ -22,7 +22,7 @@ void StatusDispatch::statusDispatch(const EngineStatus& status) {
         // a first block later than the next tick) shows 0 and keeps capturing. A failed start or
         // an input that goes away reaches the control panel from the capture component instead.
         // Shown apart from the codes, a count of 1 to 4 never runs the action of that code.
-        rateLabel(status.value);
+        rateCount(status.value);
         return;
     }
     dispatchCode(status.value);

@@ -40,7 +40,8 @@ public:
     // What the dispatch asks of the window, fired synchronously.
     Slot<> stopRequest;                     // stop the capture, as the stop button does
     Slot<> bufferFullMessage;               // the main window shows the buffer-full box
-    Slot<std::int32_t> rateLabel;           // a value for the processed-rate label
+    Slot<std::int32_t> rateLabel;           // a value for the processed-rate label, shown as it is
+    Slot<std::int32_t> rateCount;           // the pairs processed since the last rate tick
     Slot<QString, QString> fileWriteFailed; // the path and the reason of a file not written
     Slot<QString> userFolderNotice;         // once per run: the exports went to this user folder
 

@@ -156,6 +156,9 @@ void ControlPanel::buildControls() {
     m_rateTimer = new QTimer(this);
     m_rateTimer->setObjectName(QStringLiteral("rateTimer"));
     m_rateTimer->setInterval(1000);
+    // A coarse timer may fire up to 5 % early or late, which the counts would show as a rate
+    // that is not there.
+    m_rateTimer->setTimerType(Qt::PreciseTimer);
 }
 
 void ControlPanel::joinControls() {
@@ -164,7 +167,8 @@ void ControlPanel::joinControls() {
     captureRecorder.startFailedOutput.connect([this](std::int32_t code) { onStartFailed(code); });
     captureRecorder.streamEndedOutput.connect([this](std::int32_t code) { onStreamEnded(code); });
     captureRecorder.stopAbandonedOutput.connect([this] { onStopAbandoned(); });
-    captureRecorder.lostPairsOutput.connect([this](std::int64_t count) { onLostPairs(count); });
+    captureRecorder.lostPairsOutput.connect([this](PairLoss loss) { onLostPairs(loss); });
+    captureRecorder.noSignalOutput.connect([this] { onNoSignal(); });
 
     connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
     connect(m_stopButton, &QPushButton::clicked, this, &ControlPanel::stopSequence);
@@ -225,6 +229,10 @@ void ControlPanel::showRate(std::int32_t value) {
     m_processedRateLabel->setText(QString::number(value));
 }
 
+void ControlPanel::showProcessedCount(std::int32_t pairs) {
+    showRate(m_rateMeter.tick(pairs));
+}
+
 void ControlPanel::stopRequest() {
     stopSequence();
 }
@@ -238,17 +246,21 @@ std::int32_t ControlPanel::gainPosition() const {
 }
 
 void ControlPanel::startSequence() {
+    m_captureRate = m_rateEdit->value().toInt();
     captureRecorder.start(m_rateEdit->value(), m_inputCombo->currentIndex());
     // The controls go to the running state at once; a start that fails comes back as an event
     // from the capture component and returns them to the stopped state.
     showCaptureState(true);
     // The rate timer starts over with the capture, so that the first count covers a whole second.
     m_rateTimer->start();
+    m_rateMeter.restart();
 }
 
 void ControlPanel::stopSequence() {
     captureRecorder.stop();
     showCaptureState(false);
+    // The next reading is of the stopped capture alone: 0.
+    m_rateMeter.restart();
 }
 
 void ControlPanel::showCaptureState(bool running) {
@@ -305,17 +317,41 @@ void ControlPanel::onStartFailed(std::int32_t code) {
 
 void ControlPanel::onStreamEnded(std::int32_t code) {
     // The capture component has already stopped; the controls follow, as after "Стоп". What was
-    // recorded stays in the engine, to be reviewed and saved.
+    // recorded stays in the engine, to be reviewed and saved, and is never continued.
     showCaptureState(false);
-    const QString input =
-        m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
+    endRecording();
     QString reason = plainSoundError(m_library.errorKind(code), m_rateEdit->value().toInt());
     if (reason.isEmpty())
         reason = plainSoundError(SoundErrorKind::StreamLost, 0);
     showMessage(QStringLiteral("Звук прервался"),
                 QStringLiteral("Вход «%1» больше не даёт звука. %2\nЗахват остановлен; записанный сигнал "
                                "сохранён.\n\nКод ошибки: %3")
-                    .arg(input, reason, errorLine(code)));
+                    .arg(inputName(), reason, errorLine(code)));
+}
+
+void ControlPanel::onNoSignal() {
+    showCaptureState(false);
+    showMessage(QStringLiteral("Нет сигнала"),
+                QStringLiteral("Вход «%1» не дал ни одного отсчёта за %2 с после пуска на частоте %3 Гц. "
+                               "Захват остановлен.\nПроверьте, что вход включён и работает на этой "
+                               "частоте, или выберите другую частоту.")
+                    .arg(inputName())
+                    .arg(CaptureRecorder::NoSignalTimeoutMs / 1000)
+                    .arg(m_captureRate));
+}
+
+QString ControlPanel::inputName() const {
+    return m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
+}
+
+void ControlPanel::endRecording() {
+    // An interrupted recording is never continued: the switch goes to "Стоп", so that the next
+    // "Пуск" only draws, the held pairs stay for review and saving, and a new recording starts
+    // afresh with "Пуск" on the switch.
+    if (!m_recordingSwitch->isRecordingSelected())
+        return;
+    m_recordingSwitch->showRecordingEnded();
+    sendChannelMode();
 }
 
 void ControlPanel::onStopAbandoned() {
@@ -333,16 +369,24 @@ QString ControlPanel::errorLine(std::int32_t code) const {
     return line;
 }
 
-void ControlPanel::onLostPairs(std::int64_t count) {
+void ControlPanel::onLostPairs(const PairLoss& loss) {
     // While only displaying, the processed-rate label already shows the shortfall. A recording
     // with a gap in it would no longer be the signal, so it ends here, and the user is told.
     if (!m_recordingSwitch->isRecordingSelected())
         return;
     stopSequence();
-    showMessage(QStringLiteral("Потеря отсчётов"),
-                QStringLiteral("Компьютер не успевает обрабатывать сигнал: потеряно пар отсчётов: %1. "
-                               "Запись остановлена.")
-                    .arg(count));
+    endRecording();
+    const double seconds = m_captureRate > 0 ? static_cast<double>(loss.pairs) / m_captureRate : 0.0;
+    const QString amount = QStringLiteral("потеряно пар отсчётов: %1 (%2 с при %3 Гц)")
+                               .arg(loss.pairs)
+                               .arg(QString::number(seconds, 'f', 3).replace(u'.', u','))
+                               .arg(m_captureRate);
+    const QString cause = loss.cause == LossCause::ProgramBehind
+                              ? QStringLiteral("Компьютер не успевает обрабатывать сигнал")
+                              : QStringLiteral("Звуковой сервер потерял или задержал часть сигнала");
+    showMessage(
+        QStringLiteral("Потеря отсчётов"),
+        QStringLiteral("%1: %2. Запись остановлена; записанное до потери сохранено.").arg(cause, amount));
 }
 
 void ControlPanel::showDefaultMessage(const QString& title, const QString& text) {

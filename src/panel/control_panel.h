@@ -10,6 +10,7 @@
 #include "capture/sound_library.h"
 #include "core/data_value.h"
 #include "core/slot.h"
+#include "panel/rate_meter.h"
 #include "panel/span_selector.h"
 
 class QCheckBox;
@@ -46,8 +47,11 @@ public:
     // input list with no entry chosen (a start then uses the default input), and sends the
     // channel mode.
     void startUp();
-    // Shows a processed-rate count (pairs per second) on the indicator, in decimal.
+    // Shows a value on the processed-rate indicator as it is, in decimal.
     void showRate(std::int32_t value);
+    // Takes the pairs processed since the last rate tick and shows the processed rate on the
+    // indicator: pairs per second over the last few ticks (RateMeter).
+    void showProcessedCount(std::int32_t pairs);
     // Stops capture as a click on "Стоп" does; the engine asks for it when recording ends.
     void stopRequest();
     // A mouse button went down (0) or up (1) over the screen; drives the span selection.
@@ -104,7 +108,10 @@ private:
     void onStartFailed(std::int32_t code);
     void onStreamEnded(std::int32_t code);
     void onStopAbandoned();
-    void onLostPairs(std::int64_t count);
+    void onLostPairs(const PairLoss& loss);
+    void onNoSignal();
+    void endRecording();
+    QString inputName() const;
     void showDefaultMessage(const QString& title, const QString& text);
 
     SoundLibrary& m_library;
@@ -112,6 +119,9 @@ private:
     SpanSelector m_spanSelector;
     // The accepted sweep length in pairs, 444 until one is accepted.
     std::int32_t m_sweepLength = 444;
+    // The rate the running or last capture was started at, in pairs per second.
+    std::int32_t m_captureRate = 0;
+    RateMeter m_rateMeter;
 
     // The controls, all owned by the panel as their Qt parent.
     QComboBox* m_inputCombo = nullptr;

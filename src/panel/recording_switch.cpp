@@ -118,6 +118,10 @@ void RecordingSwitch::setCaptureRunning(bool running) {
         reviewEnableOutput(!running);
 }
 
+void RecordingSwitch::showRecordingEnded() {
+    m_recordStopRadio->setChecked(true);
+}
+
 bool RecordingSwitch::isRecordingSelected() const {
     return m_recordStartRadio->isChecked();
 }

@@ -28,6 +28,10 @@ public:
     // disables them; before that, nothing is passed on, as there is nothing to review.
     void setCaptureRunning(bool running);
 
+    // Moves the switch to "Стоп" without a click, so that nothing is sent: the program ended the
+    // recording (a gap, a lost input) and the caller passes that on.
+    void showRecordingEnded();
+
     // True while recordStartRadio is selected: captured pairs are being held.
     bool isRecordingSelected() const;
     // True from the first click on recordStartRadio on; never reset.

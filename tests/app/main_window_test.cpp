@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -331,6 +332,55 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     waitForMessages(2);
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+}
+
+TEST_F(MainWindowTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
+    struct EndCase {
+        const char* name;
+        std::function<void(scope::FakeSoundLibrary&)> end;
+    };
+    const std::vector<std::int16_t> after = signal(100, 11);
+    const EndCase cases[] = {
+        {"pairs lost",
+         [&](scope::FakeSoundLibrary& fake) {
+             fake.deliver(after.data(), after.size() * sizeof(std::int16_t), {.lostPairs = 441});
+         }},
+        {"the input gone", [](scope::FakeSoundLibrary& fake) { fake.endStream(0); }},
+    };
+    start();
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const std::vector<std::int16_t> recorded = signal(5000, 3);
+        click("startButton");
+        click("recordStartRadio");
+        play(recorded);
+        c.end(library);
+        mainWindow->controlPanel()->captureRecorder.deliverPending();
+        settle();
+        waitForMessages(1);
+        ASSERT_EQ(mainWindow->engine()->heldCount(), 5000);
+        EXPECT_TRUE(control<QRadioButton>("recordStopRadio")->isChecked());
+        EXPECT_TRUE(control("allButton")->isEnabled());
+
+        // "Пуск" again: the traces are drawn, the held recording stays as it was.
+        click("startButton");
+        ASSERT_TRUE(mainWindow->controlPanel()->captureRecorder.isRunning());
+        const std::int32_t processed = mainWindow->engine()->processedCount();
+        play(signal(3000, 5));
+        EXPECT_EQ(mainWindow->engine()->processedCount(), processed + 3000);
+        EXPECT_EQ(mainWindow->engine()->heldCount(), 5000);
+        for (const std::int32_t index : {0, 4999}) {
+            EXPECT_EQ(mainWindow->engine()->heldLeft(index), recorded[2 * static_cast<std::size_t>(index)]);
+            EXPECT_EQ(mainWindow->engine()->heldRight(index),
+                      recorded[2 * static_cast<std::size_t>(index) + 1]);
+        }
+        // A new recording starts afresh with "Пуск" on the switch.
+        click("recordStartRadio");
+        play(signal(10, 9));
+        EXPECT_EQ(mainWindow->engine()->heldCount(), 10);
+        click("recordStopRadio");
+    }
 }
 
 TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {

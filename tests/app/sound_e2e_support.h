@@ -26,7 +26,7 @@
 #include "support/wait_until.h"
 
 // What the end-to-end tests share: the whole program against a real sound input, the private
-// PulseAudio daemon of the `pulse` test fixture (or one a test starts itself). pacat plays a known
+// PulseAudio or PipeWire server of the sound test fixtures (or one a test starts itself). pacat plays a known
 // signal into one of its null sinks, and the program captures the sink's monitor. With 16-bit
 // stereo at the sink's own rate and full volume the path is bit-exact, so the exported files can
 // be compared value by value with what was played.
@@ -226,14 +226,17 @@ protected:
         return runUntil([&] { return engine().heldCount() >= target; }, milliseconds);
     }
 
-    // Starts pacat playing the signal into the chosen sink.
+    // Starts pacat playing the signal into the chosen sink. A second of playback buffer keeps the
+    // player from running dry while the program under test keeps both cores busy: a player that
+    // runs dry puts silence into the signal, which the capture would faithfully record.
     void play(const Channels& signal) {
         const QString path = signalFolder.filePath(QStringLiteral("signal.raw"));
         ASSERT_TRUE(writeRawSignal(path, signal));
         player.start(QStringLiteral("pacat"),
                      {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                       QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=2"),
-                      QStringLiteral("--device=") + sink, QStringLiteral("--volume=65536"), path});
+                      QStringLiteral("--latency-msec=1000"), QStringLiteral("--device=") + sink,
+                      QStringLiteral("--volume=65536"), path});
         ASSERT_TRUE(player.waitForStarted(5000));
     }
     bool playing() const { return player.state() != QProcess::NotRunning; }

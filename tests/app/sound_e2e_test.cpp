@@ -69,6 +69,13 @@ TEST_F(PortAudioWindowTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact
 }
 
 TEST_F(PortAudioWindowTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact) {
+    // On PipeWire, at 192 kHz under this load, the way PortAudio reaches the server (ALSA's pulse
+    // plugin) puts stretches of silence into the signal, seconds in, and reports nothing. The
+    // program captures through PulseAudio's own library whenever a server answers, so this path
+    // is checked against PulseAudio only.
+    if (scope::test::fixtureServerKind() == QStringLiteral("pipewire"))
+        GTEST_SKIP()
+            << "PortAudio through ALSA's pulse plugin on PipeWire puts silence into a 192 kHz signal";
     // More than the held arrays take, even after a few seconds of silence before the signal.
     constexpr std::size_t pairs = HeldPairs + 2 * 192000;
     const Channels signal = pseudoRandomSignal(pairs, 19200);

@@ -108,7 +108,8 @@ protected:
             startFailures.push_back(code);
             events.push_back("start failed");
         });
-        r.lostPairsOutput.connect([this](std::int64_t pairs) {
+        r.lostPairsOutput.connect([this](PairLoss loss) {
+            const std::int64_t pairs = loss.pairs;
             lost.push_back(pairs);
             events.push_back("lost");
         });
@@ -439,7 +440,8 @@ TEST_F(CaptureRecorderTest, AShortfallAgainstTheStreamClockIsALoss) {
 
 TEST_F(CaptureRecorderTest, AStopOnALossReportDeliversNothingAfterTheGap) {
     startRunning();
-    recorder->lostPairsOutput.connect([this](std::int64_t pairs) {
+    recorder->lostPairsOutput.connect([this](PairLoss loss) {
+        const std::int64_t pairs = loss.pairs;
         lost.push_back(pairs);
         recorder->stop();
     });
@@ -465,7 +467,8 @@ TEST_F(CaptureRecorderTest, AFullRingDeliversEverythingBeforeTheGapThenTheLoss) 
         offset += size;
     }
     // A receiver that stops on the loss, as a recording does, still gets every pair before it.
-    recorder->lostPairsOutput.connect([this](std::int64_t pairs) {
+    recorder->lostPairsOutput.connect([this](PairLoss loss) {
+        const std::int64_t pairs = loss.pairs;
         lost.push_back(pairs);
         events.push_back("lost");
         recorder->stop();

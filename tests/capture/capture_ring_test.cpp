@@ -46,10 +46,10 @@ TEST(CaptureRing, PairsThatFindTheRingFullAreAGapAfterThePairsBeforeThem) {
     ring.audioBlock(six.data(), six.size(), {});
     EXPECT_EQ(ring.pairsBeforeGap(), 4u);
     // The loss is told only once the pairs before it have been read.
-    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
     EXPECT_EQ(readToGap(ring), slice(six, 0, 4));
-    EXPECT_EQ(ring.takeGap(), 2);
-    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(ring.takeGap().pairs, 2);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
 }
 
 TEST(CaptureRing, ASplitPairThatFindsTheRingFullIsDroppedWhole) {
@@ -61,10 +61,10 @@ TEST(CaptureRing, ASplitPairThatFindsTheRingFullIsDroppedWhole) {
     ring.audioBlock(bytes.data(), 10, {});
     ring.audioBlock(bytes.data() + 10, 2, {});
     EXPECT_EQ(readToGap(ring), slice(bytes, 0, 2));
-    EXPECT_EQ(ring.takeGap(), 1);
+    EXPECT_EQ(ring.takeGap().pairs, 1);
     ring.audioBlock(bytes.data() + 12, 4, {});
     EXPECT_EQ(readToGap(ring), slice(bytes, 3, 1));
-    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
 }
 
 TEST(CaptureRing, PairsAfterAReportedLossWaitBehindItsGap) {
@@ -79,13 +79,13 @@ TEST(CaptureRing, PairsAfterAReportedLossWaitBehindItsGap) {
     std::vector<std::uint8_t> out(16 * 4);
     EXPECT_EQ(ring.readPairs(out.data(), 16), 2u);
     EXPECT_EQ(ring.readPairs(out.data(), 16), 0u);
-    EXPECT_EQ(ring.takeGap(), 5);
+    EXPECT_EQ(ring.takeGap().pairs, 5);
     // A bare overflow flag is a loss of one pair at least, at its own place.
     ring.audioBlock(bytes.data() + 16, 4, overflowed);
     EXPECT_EQ(readToGap(ring), slice(bytes, 2, 2));
-    EXPECT_EQ(ring.takeGap(), 1);
+    EXPECT_EQ(ring.takeGap().pairs, 1);
     EXPECT_EQ(readToGap(ring), slice(bytes, 4, 1));
-    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
 }
 
 TEST(CaptureRing, LossesBeforeTheReaderReachesAGapAddUpThere) {
@@ -96,7 +96,7 @@ TEST(CaptureRing, LossesBeforeTheReaderReachesAGapAddUpThere) {
     ring.audioBlock(bytes.data(), 0, overflowed);
     ring.audioBlock(bytes.data() + 4, 4, BlockInfo{.lostPairs = 3});
     EXPECT_EQ(ring.pairsBeforeGap(), 0u);
-    EXPECT_EQ(ring.takeGap(), 5);
+    EXPECT_EQ(ring.takeGap().pairs, 5);
     EXPECT_EQ(readToGap(ring), bytes);
 }
 
@@ -110,7 +110,7 @@ TEST(CaptureRing, AShortfallAgainstTheStreamClockIsAGap) {
     // The clock moved on two seconds while ten pairs arrived.
     ring.audioBlock(bytes.data() + 80, 40, BlockInfo{.streamTime = 7.020});
     EXPECT_EQ(readToGap(ring), slice(bytes, 0, 20));
-    EXPECT_EQ(ring.takeGap(), 2 * rate);
+    EXPECT_EQ(ring.takeGap().pairs, 2 * rate);
     EXPECT_EQ(readToGap(ring), slice(bytes, 20, 10));
 }
 
@@ -122,11 +122,11 @@ TEST(CaptureRing, ResetEmptiesTheRingTheGapsTheEndAndTheSplitPair) {
     ring.streamEnded(-3);
     ring.reset(44100);
     EXPECT_EQ(ring.availablePairs(), 0u);
-    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
     EXPECT_FALSE(ring.hasEnded());
     ring.audioBlock(bytes.data(), 4, {});
     EXPECT_EQ(readToGap(ring), slice(bytes, 0, 1));
-    EXPECT_EQ(ring.takeGap(), 0);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
 }
 
 TEST(CaptureRing, TheEndIsKeptWithItsCode) {

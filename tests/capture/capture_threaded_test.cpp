@@ -52,7 +52,7 @@ TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
         received.insert(received.end(), block->data(), block->data() + block->size());
     });
     std::int64_t lost = 0;
-    recorder.lostPairsOutput.connect([&](std::int64_t count) { lost += count; });
+    recorder.lostPairsOutput.connect([&](PairLoss loss) { lost += loss.pairs; });
     recorder.start(DataValue("192000"), -1);
     ASSERT_TRUE(waitForLibrary(recorder));
     ASSERT_TRUE(recorder.isRunning());

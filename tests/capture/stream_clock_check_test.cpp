@@ -46,6 +46,10 @@ std::vector<ClockCase> clockCases() {
         {"steady stream", steady(3.0, 480, std::vector<double>(50, 0.0)), std::vector<std::int64_t>(50, 0)},
         {"jitter within the tolerance", steady(3.0, 480, {0.0, 0.02, -0.02, 0.024, 0.0, -0.024, 0.024, 0.01}),
          std::vector<std::int64_t>(8, 0)},
+        // PipeWire's reported latency swings by up to 0.1 s, most of all as a stream starts: a
+        // first stamp 0.1 s early makes every later block look 0.1 s late, and nothing is lost.
+        {"a first stamp 0.1 s early", steady(3.0, 480, {-0.1, -0.05, 0.0, 0.0, 0.01, -0.01, 0.0, 0.0}),
+         std::vector<std::int64_t>(8, 0)},
         // The stream time jumps 2 s past where the pairs counted so far would put it.
         {"a gap of two seconds",
          {{1.0, 0, 480},
@@ -53,10 +57,10 @@ std::vector<ClockCase> clockCases() {
           {1.0 + 2 * block + 2.0, 0, 480},
           {1.0 + 3 * block + 2.0, 0, 480}},
          {0, 0, 2 * Rate, 0}},
-        // Just past the tolerance of 50 ms: 60 ms missing.
-        {"a gap of 60 ms",
-         {{0.0, 0, 480}, {block + 0.06, 0, 480}, {2 * block + 0.06, 0, 480}},
-         {0, static_cast<std::int64_t>(0.06 * Rate), 0}},
+        // Just past the tolerance of 0.25 s: 0.3 s missing.
+        {"a gap of 0.3 s",
+         {{0.0, 0, 480}, {block + 0.3, 0, 480}, {2 * block + 0.3, 0, 480}},
+         {0, static_cast<std::int64_t>(0.3 * Rate), 0}},
         // A hole the library reports is passed on once, and not counted again by the clock.
         {"a reported hole",
          {{0.0, 0, 480}, {block + 0.5, Rate / 2, 480}, {2 * block + 0.5, 0, 480}},
@@ -93,12 +97,12 @@ TEST(StreamClockCheck, CountsPairsMissingAgainstTheStreamClock) {
 }
 
 TEST(StreamClockCheck, SlowDriftDoesNotAddUpAcrossGaps) {
-    // The stamping clock runs 0.1 % fast against the sound card: 100 s give 100 ms of drift,
+    // The stamping clock runs 0.2 % fast against the sound card: 150 s give 300 ms of drift,
     // more than the tolerance; the check may count it once, but after a real gap it starts
     // over, so the gap is counted close to its size and not with the drift of the whole run.
     StreamClockCheck check;
     check.reset(Rate);
-    const double stretch = 1.001;
+    const double stretch = 1.002;
     double time = 0.0;
     std::int64_t total = 0;
     std::int64_t gapLoss = 0;
@@ -113,8 +117,8 @@ TEST(StreamClockCheck, SlowDriftDoesNotAddUpAcrossGaps) {
         time += 480.0 / Rate * stretch;
     }
     EXPECT_NEAR(static_cast<double>(gapLoss), Rate, 0.06 * Rate);
-    // Drift alone, over 200 s at 0.1 %, is 0.2 s; it is counted as at most that.
-    EXPECT_LE(total, static_cast<std::int64_t>(0.2 * Rate) + 1);
+    // Drift alone, over 200 s at 0.2 %, is 0.4 s; it is counted as at most that.
+    EXPECT_LE(total, static_cast<std::int64_t>(0.4 * Rate) + 1);
 }
 
 TEST(StreamClockCheck, AResetStartsANewCapture) {

@@ -51,6 +51,8 @@ protected:
         dispatch->bufferFullMessage.connect([this] { events.push_back("message"); });
         dispatch->rateLabel.connect(
             [this](std::int32_t v) { events.push_back("rate " + std::to_string(v)); });
+        dispatch->rateCount.connect(
+            [this](std::int32_t v) { events.push_back("count " + std::to_string(v)); });
         dispatch->fileWriteFailed.connect([this](QString path, QString reason) {
             failures.emplace_back(std::move(path), std::move(reason));
             events.push_back("failed");

@@ -301,8 +301,9 @@ TEST_F(PanelTest, AStartWhoseFirstBlockComesLateKeepsRunningPastTheRateTicks) {
     // The timer starts over with the capture, so its first tick is a whole second away.
     EXPECT_GE(rateTimer->remainingTime(), 900);
     QSignalSpy ticks(rateTimer, &QTimer::timeout);
-    // Two ticks with nothing delivered: the rate shown is 0, and capture goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
+    // A tick with nothing delivered: the rate shown is 0, and capture goes on. (Nothing at all
+    // for CaptureRecorder::NoSignalTimeoutMs would end it.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 1; }, 5000));
     panel->showRate(0);
     EXPECT_FALSE(enabled("startButton"));
     EXPECT_TRUE(panel->captureRecorder.isRunning());
@@ -618,28 +619,88 @@ TEST_F(PanelTest, GainArrowKeysMoveWithoutNewLabel) {
 
 // --- pairs lost before the engine --------------------------------------------------------------
 
-TEST_F(PanelTest, LostPairsWhileRecordingStopCaptureAndTellTheUser) {
+TEST_F(PanelTest, LostPairsWhileRecordingEndTheRecordingAndSayWhyAndHowMuch) {
+    struct LossCase {
+        const char* name;
+        BlockInfo info;
+        const char16_t* cause;
+        const char16_t* amount;
+    };
+    const LossCase cases[] = {
+        {"a hole in the stream",
+         {.lostPairs = 4410},
+         u"Звуковой сервер потерял или задержал часть сигнала",
+         u"потеряно пар отсчётов: 4410 (0,100 с при 44100 Гц)"},
+        {"an overflow",
+         {.overflowed = true},
+         u"Звуковой сервер потерял или задержал часть сигнала",
+         u"потеряно пар отсчётов: 1 (0,000 с при 44100 Гц)"},
+        {"read too late for the server",
+         {.missedPairs = 88200},
+         u"Компьютер не успевает обрабатывать сигнал",
+         u"потеряно пар отсчётов: 88200 (2,000 с при 44100 Гц)"},
+    };
     startUpAndForget();
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startCapture());
+        click("recordStartRadio");
+        fake.calls.clear();
+        events.clear();
+        messages.clear();
+        const std::uint8_t before[8] = {1, 0, 2, 0, 3, 0, 4, 0};
+        const std::uint8_t after[8] = {};
+        ASSERT_TRUE(fake.deliver(before, sizeof before));
+        ASSERT_TRUE(fake.deliver(after, sizeof after, c.info));
+        panel->captureRecorder.deliverPending();
+        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        ASSERT_NO_FATAL_FAILURE(settle());
+        EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
+        EXPECT_TRUE(enabled("startButton"));
+        EXPECT_FALSE(enabled("recordStartRadio"));
+        EXPECT_TRUE(enabled("allButton"));
+        // The recording has ended: the switch shows "Стоп" and the mode without recording went
+        // out, so that the next "Пуск" draws without adding to what is held.
+        EXPECT_TRUE(checked("recordStopRadio"));
+        EXPECT_EQ(valuesOf(events, "channel"), std::vector<double>{2});
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+        EXPECT_EQ(messages[0].text,
+                  QString::fromUtf16(c.cause) + QStringLiteral(": ") + QString::fromUtf16(c.amount) +
+                      QStringLiteral(". Запись остановлена; записанное до потери сохранено."));
+        // What came before the gap is recorded; nothing after it reaches the engine.
+        EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+    }
+}
+
+TEST_F(PanelTest, AStartThatDeliversNothingForTwoSecondsIsStoppedAndTold) {
+    startUpAndForget();
+    child<IntegerEdit>("rateEdit")->setText(QStringLiteral("1"));
     ASSERT_NO_FATAL_FAILURE(startCapture());
-    click("recordStartRadio");
     fake.calls.clear();
-    const std::uint8_t before[8] = {1, 0, 2, 0, 3, 0, 4, 0};
-    const std::uint8_t after[8] = {};
-    ASSERT_TRUE(fake.deliver(before, sizeof before));
-    ASSERT_TRUE(fake.deliver(after, sizeof after, {.lostPairs = 4410}));
-    panel->captureRecorder.deliverPending();
-    EXPECT_FALSE(panel->captureRecorder.isRunning());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !messages.empty(); }, CaptureRecorder::NoSignalTimeoutMs + 5000));
     ASSERT_NO_FATAL_FAILURE(settle());
+    // The stream is released, not left on the server.
     EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
+    EXPECT_FALSE(panel->captureRecorder.isRunning());
     EXPECT_TRUE(enabled("startButton"));
-    EXPECT_FALSE(enabled("recordStartRadio"));
-    EXPECT_TRUE(enabled("allButton"));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Запись остановлена")));
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4410")));
-    // What came before the gap is recorded; nothing after it reaches the engine.
-    EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});
+    EXPECT_EQ(messages[0].title, QStringLiteral("Нет сигнала"));
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("Вход «по умолчанию» не дал ни одного отсчёта за 2 с после пуска на частоте 1 Гц.")))
+        << messages[0].text.toStdString();
+
+    // A stream that delivers keeps running past the same time.
+    messages.clear();
+    child<IntegerEdit>("rateEdit")->setText(QStringLiteral("44100"));
+    ASSERT_NO_FATAL_FAILURE(startCapture());
+    const std::uint8_t pair[4] = {1, 0, 1, 0};
+    ASSERT_TRUE(fake.deliver(pair, sizeof pair));
+    QSignalSpy ticks(panel->findChild<QTimer*>(QStringLiteral("rateTimer")), &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 10000));
+    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PanelTest, LostPairsWhileOnlyDisplayingChangeNothing) {
