@@ -252,6 +252,28 @@ protected:
         ASSERT_EQ(exported.left.size(), exported.right.size());
     }
 
+    // Waits for the loss box, which must be the only box, with the controls stopped and the
+    // recording ended.
+    void expectTheLossBoxOnce(int milliseconds) {
+        ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, milliseconds)) << "no loss was reported";
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(messages.size(), 1u) << messageList();
+        EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
+        EXPECT_TRUE(control("startButton")->isEnabled());
+        EXPECT_TRUE(control("recordStopRadio")->isChecked());
+    }
+
+    // Saves, and finds where a counting signal starts in the files: the index of the first pair
+    // after the silence the capture began with, and the signal's own count there.
+    void saveAndFindTheSignal(Channels& exported, std::size_t& start, std::size_t& first) {
+        click("saveButton");
+        ASSERT_NO_FATAL_FAILURE(readExport(exported));
+        start = leadingSilence(exported);
+        ASSERT_LT(start, exported.left.size());
+        first = static_cast<std::uint16_t>(exported.left[start]) +
+                (static_cast<std::size_t>(exported.right[start] - 1) << 16);
+    }
+
     std::string messageList() const {
         std::string list;
         for (const Message& m : messages)

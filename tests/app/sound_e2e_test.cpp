@@ -183,14 +183,51 @@ TEST_F(PrivateServerWindowTest, AKilledServerIsReportedOnceAndWhatWasRecordedIsS
     const std::size_t start = leadingSilence(exported);
     ASSERT_TRUE(matchesSignal(exported, start, signal, pairs));
 
-    // With the server back, "Пуск" captures again.
+    // With the server back, "Пуск" captures and draws again, but never adds to the interrupted
+    // recording: the switch shows it ended.
+    EXPECT_TRUE(control("recordStopRadio")->isChecked());
+    const std::int32_t held = engine().heldCount();
     ASSERT_TRUE(daemon.start());
     click("startButton");
     ASSERT_TRUE(settle());
     const std::int32_t before = engine().processedCount();
-    EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
+    EXPECT_TRUE(runUntil([&] { return engine().processedCount() > before + 44100 / 2; }, 5000))
+        << messageList();
     EXPECT_TRUE(recorder().isRunning()) << messageList();
     EXPECT_EQ(messages.size(), 1u) << messageList();
+    EXPECT_EQ(engine().heldCount(), held);
+}
+
+TEST_F(PrivateServerWindowTest, AServerPausedFiveSecondsWhileRecordingEndsTheRecordingAtTheGap) {
+    // The whole server stops for 5 s while a counting signal is recorded, as a server starved of
+    // the processor would. What it hands over afterwards was not captured in time: the user is
+    // told that the sound system held the signal back, and the recording is one contiguous run
+    // of the signal that ends before the pause. Never a splice.
+    constexpr std::size_t pairs = 12 * 44100;
+    const Channels signal = countingSignal(pairs);
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(44100 / 5, 5000)) << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+    ASSERT_TRUE(recordMore(44100, 5000)) << messageList();
+    ASSERT_TRUE(daemon.signal(SIGSTOP));
+    // The window keeps answering meanwhile.
+    ASSERT_FALSE(runUntil([this] { return !messages.empty(); }, 5000)) << messageList();
+    ASSERT_TRUE(daemon.signal(SIGCONT));
+    ASSERT_NO_FATAL_FAILURE(expectTheLossBoxOnce(10000));
+    EXPECT_TRUE(
+        messages[0].text.startsWith(QStringLiteral("Звуковой сервер потерял или задержал часть сигнала")))
+        << messageList();
+
+    Channels exported;
+    std::size_t start = 0;
+    std::size_t first = 0;
+    ASSERT_NO_FATAL_FAILURE(saveAndFindTheSignal(exported, start, first));
+    ASSERT_EQ(first, 0u) << "the signal's start was lost";
+    const std::size_t run = exported.left.size() - start;
+    ASSERT_LT(run, pairs - 4 * 44100) << "the recording went on past the pause";
+    EXPECT_TRUE(matchesSignal(exported, start, signal, run));
 }
 
 // Says whether an event posted now is handled within `milliseconds`.
@@ -266,25 +303,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(play(signal));
         ASSERT_TRUE(recordMore(highRate / 2, 5000)) << messageList();
     }
-
-    // Waits for the loss box, which must be the only box, with the controls stopped.
-    void expectTheLossBoxOnce(int milliseconds) {
-        ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, milliseconds)) << "no loss was reported";
-        ASSERT_EQ(messages.size(), 1u) << messageList();
-        EXPECT_EQ(messages[0].title, QStringLiteral("Потеря отсчётов"));
-        EXPECT_TRUE(control("startButton")->isEnabled());
-    }
-
-    // Saves, and finds where the signal starts in the files: the index of the first pair after
-    // the silence the capture began with, and the signal's own count there.
-    void saveAndFindTheSignal(Channels& exported, std::size_t& start, std::size_t& first) {
-        click("saveButton");
-        ASSERT_NO_FATAL_FAILURE(readExport(exported));
-        start = leadingSilence(exported);
-        ASSERT_LT(start, exported.left.size());
-        first = static_cast<std::uint16_t>(exported.left[start]) +
-                (static_cast<std::size_t>(exported.right[start] - 1) << 16);
-    }
 };
 
 TEST_F(PulseGapTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
@@ -297,6 +315,8 @@ TEST_F(PulseGapTest, AGuiThreadStalledPastTheRingKeepsEverythingBeforeTheGap) {
     // The stall itself: the GUI thread does nothing while the sound goes on.
     std::this_thread::sleep_for(std::chrono::milliseconds(12500));
     ASSERT_NO_FATAL_FAILURE(expectTheLossBoxOnce(10000));
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Компьютер не успевает обрабатывать сигнал")))
+        << messageList();
 
     Channels exported;
     std::size_t start = 0;
@@ -323,6 +343,8 @@ TEST_F(PulseGapTest, TheWholeProgramStoppedEightSecondsWhileRecordingEndsTheReco
         QStringLiteral("sh"),
         {QStringLiteral("-c"), QStringLiteral("kill -STOP %1; sleep 8; kill -CONT %1").arg(pid)}));
     ASSERT_NO_FATAL_FAILURE(expectTheLossBoxOnce(40000));
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Компьютер не успевает обрабатывать сигнал")))
+        << messageList();
 
     Channels exported;
     std::size_t start = 0;

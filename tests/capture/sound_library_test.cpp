@@ -211,6 +211,35 @@ TEST(PulseSoundLibraryServerLoss, AHungServerNeverHangsTheLibrary) {
     ::kill(daemon.pid(), SIGCONT);
 }
 
+TEST(PulseSoundLibraryStart, AStartGivenUpOnAHungServerLeavesNoStreamBehind) {
+    // The server stops answering while a start waits for it; the start gives up. When the server
+    // answers again it creates the stream it was asked for, and that stream must go at once
+    // rather than stay on the server, capturing for no one, until the program ends.
+    PrivateDaemon daemon;
+    ASSERT_TRUE(daemon.start());
+    const EnvironmentGuard server("PULSE_SERVER", daemon.server());
+    PulseSoundLibrary library(std::chrono::milliseconds(500));
+    ASSERT_TRUE(library.open());
+    ASSERT_TRUE(serverSourceOutputs().empty());
+
+    ASSERT_TRUE(daemon.signal(SIGSTOP));
+    CollectingSink sink;
+    EXPECT_FALSE(library.start(44100, sink));
+    EXPECT_EQ(library.errorKind(library.lastErrorCode()), SoundErrorKind::ServerNotRunning);
+    ASSERT_TRUE(daemon.signal(SIGCONT));
+    // A round trip on the library's own connection: the server has answered the start, and
+    // handled whatever the library sent on that answer, before it answers this.
+    EXPECT_FALSE(library.inputs().empty());
+    EXPECT_EQ(serverSourceOutputs(), std::vector<std::string>{});
+    EXPECT_EQ(sink.blocks(), 0);
+
+    // The library starts normally afterwards.
+    ASSERT_TRUE(library.start(44100, sink)) << library.lastErrorCode();
+    EXPECT_TRUE(waitUntil([&] { return sink.blocks() > 0; }, 2000));
+    EXPECT_EQ(serverSourceOutputs().size(), 1u);
+    library.stop();
+}
+
 // --- the choice of library -------------------------------------------------------------------------
 
 struct ChoiceCase {

@@ -114,6 +114,16 @@ inline std::vector<std::string> serverSourceNames() {
     return names;
 }
 
+// The server's record streams (source outputs), one line each.
+inline std::vector<std::string> serverSourceOutputs() {
+    std::vector<std::string> lines;
+    for (const QString& line :
+         pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+             .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
 // A pseudo-random stereo signal whose first pair is not silent, so that its start shows in the
 // captured silence.
 inline std::vector<std::uint8_t> pseudoRandomSignal(std::size_t pairs, std::uint32_t seed) {
