@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, then builds and runs every test: the whole suite in
-# the release and asan kinds (the throughput tests, label perf, apart), clang-tidy and a smoke run
-# of each benchmark on the release build, and the capture tests in the tsan kind. Exits non-zero
+# the release and asan kinds (the throughput tests, label perf, apart), the long statistical sound
+# checks (label sound-long) once in release, clang-tidy and a smoke run of each benchmark on the
+# release build, and the capture tests in the tsan kind. Exits non-zero
 # on any failure; a failed throughput test is reported loudly but does not fail the run, since a
 # shared machine can be too busy to keep up for reasons that are not the program's.
 set -euo pipefail
@@ -29,9 +30,14 @@ for kind in release asan; do
   echo "=== $kind ==="
   cmake --preset "$kind" >/dev/null
   cmake --build --preset "$kind" -j "$jobs"
-  ctest --preset "$kind" -LE perf || status=1
+  ctest --preset "$kind" -LE "perf|long" || status=1
 
   if [ "$kind" = release ]; then
+    # --- the long statistical sound checks, against both servers ------------------------------
+    echo "=== long sound checks (sound-long) ==="
+    ctest --preset release -L long || status=1
+    # --- end long sound checks ----------------------------------------------------------------
+
     # --- clang-tidy over src/, with the release build's compile_commands.json ----------------
     echo "=== clang-tidy ==="
     if ! run-clang-tidy -p build/release -j "$jobs" -quiet "$PWD/src/.*\.cpp$" >build/release/clang-tidy.log 2>&1; then
@@ -76,7 +82,7 @@ bash scripts/check-package.sh build/release || status=1
 echo "=== tsan (capture) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target capture_tests capture_sound_tests
-ctest --preset tsan -L capture -LE perf || status=1
+ctest --preset tsan -L capture -LE "perf|long" || status=1
 
 if [ $perf_status -ne 0 ]; then
   echo "!!! THROUGHPUT CHECK FAILED (label perf): the program did not keep up on this machine."

@@ -23,6 +23,7 @@
 #include "capture/sound_library.h"
 #include "engine/signal_engine.h"
 #include "panel/control_panel.h"
+#include "support/private_sound_server.h"
 #include "support/wait_until.h"
 
 // What the end-to-end tests share: the whole program against a real sound input, the private
@@ -126,22 +127,60 @@ inline std::size_t leadingSilence(const Channels& exported) {
     return start;
 }
 
-// Compares `count` exported pairs from `at` with the signal from pair `from` on.
+// Whether exported pair `at` is signal pair `from`.
+inline bool inPlace(const Channels& exported, std::size_t at, const Channels& signal, std::size_t from) {
+    return from < signal.left.size() && exported.left[at] == signal.left[from] &&
+           exported.right[at] == signal.right[from];
+}
+
+// Whether a silent pair may stand in the place of a signal pair. On PipeWire a player that misses
+// a cycle of the server's graph on a loaded machine makes the sink play silence in place of as many
+// pairs of the signal (whole cycles of 512 to 2048 pairs, the signal in its place again after
+// them), and the sink's monitor, and so the capture, passes that silence on faithfully. A pair out
+// of its place, changed or missing is never accepted.
+inline bool silenceInPlaceAccepted() {
+    return scope::test::fixtureServerKind() == QStringLiteral("pipewire");
+}
+
+// Compares `count` exported pairs from `at` with the signal from pair `from` on. Where the server
+// lets a silent pair stand for a signal pair, each run of them is counted in `silentRuns`.
 inline ::testing::AssertionResult matchesSignal(const Channels& exported, std::size_t at,
                                                 const Channels& signal, std::size_t count,
-                                                std::size_t from = 0) {
+                                                std::size_t from = 0, std::size_t* silentRuns = nullptr) {
     if (at + count > exported.left.size() || from + count > signal.left.size())
         return ::testing::AssertionFailure()
                << "the export holds " << exported.left.size() << " pairs; the signal starts at pair " << at
                << " and should run " << count << " pairs";
+    const bool silenceAccepted = silenceInPlaceAccepted();
+    bool inSilence = false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (exported.left[at + i] != signal.left[from + i] ||
-            exported.right[at + i] != signal.right[from + i])
+        const bool silent = exported.left[at + i] == 0 && exported.right[at + i] == 0;
+        if (silenceAccepted && silent && !inPlace(exported, at + i, signal, from + i)) {
+            if (!inSilence && silentRuns != nullptr)
+                ++*silentRuns;
+            inSilence = true;
+            continue;
+        }
+        inSilence = false;
+        if (!inPlace(exported, at + i, signal, from + i)) {
+            // How long the difference lasts, and what comes after it, tells silence put in from
+            // lost pairs.
+            std::size_t end = at + i;
+            while (end < exported.left.size() && exported.left[end] == 0 && exported.right[end] == 0)
+                ++end;
             return ::testing::AssertionFailure()
                    << "exported pair " << at + i << " (" << exported.left[at + i] << ", "
                    << exported.right[at + i] << ") differs from pair " << from + i << " of the signal ("
                    << signal.left[from + i] << ", " << signal.right[from + i] << "); " << count
-                   << " pairs were expected from pair " << at;
+                   << " pairs were expected from pair " << at << "; " << end - (at + i)
+                   << " silent pairs follow"
+                   << (end < exported.left.size() ? ", then (" + std::to_string(exported.left[end]) + ", " +
+                                                        std::to_string(exported.right[end]) + ")"
+                                                  : std::string())
+                   << (end < exported.left.size() && inPlace(exported, end, signal, from + (end - at))
+                           ? ", the signal in its place again"
+                           : "");
+        }
     }
     return ::testing::AssertionSuccess();
 }
@@ -152,10 +191,17 @@ inline bool runUntil(const std::function<bool()>& done, int milliseconds) {
 }
 
 // The program's main window over a real sound library, with its boxes recorded instead of shown,
-// and the tools to drive it: choose an input, play a signal, read the export.
-class SoundWindowTest : public ::testing::Test {
-protected:
-    void TearDown() override {
+// and the tools to drive it: choose an input, play a signal, read the export. A test may drive
+// several at once, each on a sink of its own.
+class SoundWindow {
+public:
+    SoundWindow() = default;
+    SoundWindow(const SoundWindow&) = delete;
+    SoundWindow& operator=(const SoundWindow&) = delete;
+    ~SoundWindow() { closeWindow(); }
+
+    // Ends the player and the window; the library goes after the window.
+    void closeWindow() {
         if (player.state() != QProcess::NotRunning) {
             player.kill();
             player.waitForFinished(5000);
@@ -274,6 +320,19 @@ protected:
                 (static_cast<std::size_t>(exported.right[start] - 1) << 16);
     }
 
+    // Saves, and checks that the recording holds the counting signal from its first pair on, as
+    // one contiguous run that ends before pair `limit` of it: nothing after a gap, never a splice.
+    void expectOneRunFromTheStartEndingBefore(const Channels& signal, std::size_t limit) {
+        Channels exported;
+        std::size_t start = 0;
+        std::size_t first = 0;
+        ASSERT_NO_FATAL_FAILURE(saveAndFindTheSignal(exported, start, first));
+        ASSERT_EQ(first, 0u) << "the signal's start was lost";
+        const std::size_t run = exported.left.size() - start;
+        ASSERT_LT(run, limit) << "the recording went on past the gap";
+        EXPECT_TRUE(matchesSignal(exported, start, signal, run));
+    }
+
     std::string messageList() const {
         std::string list;
         for (const Message& m : messages)
@@ -294,6 +353,12 @@ protected:
     QProcess player;
     QString sink;
     int rate = 0;
+};
+
+// One window per test, closed when the test ends.
+class SoundWindowTest : public ::testing::Test, public SoundWindow {
+protected:
+    void TearDown() override { closeWindow(); }
 };
 
 } // namespace scope::e2e

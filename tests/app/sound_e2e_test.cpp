@@ -69,13 +69,6 @@ TEST_F(PortAudioWindowTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact
 }
 
 TEST_F(PortAudioWindowTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsBitExact) {
-    // On PipeWire, at 192 kHz under this load, the way PortAudio reaches the server (ALSA's pulse
-    // plugin) puts stretches of silence into the signal, seconds in, and reports nothing. The
-    // program captures through PulseAudio's own library whenever a server answers, so this path
-    // is checked against PulseAudio only.
-    if (scope::test::fixtureServerKind() == QStringLiteral("pipewire"))
-        GTEST_SKIP()
-            << "PortAudio through ALSA's pulse plugin on PipeWire puts silence into a 192 kHz signal";
     // More than the held arrays take, even after a few seconds of silence before the signal.
     constexpr std::size_t pairs = HeldPairs + 2 * 192000;
     const Channels signal = pseudoRandomSignal(pairs, 19200);
@@ -219,15 +212,8 @@ TEST_F(PrivateServerWindowTest, AServerPausedFiveSecondsWhileRecordingEndsTheRec
     EXPECT_TRUE(
         messages[0].text.startsWith(QStringLiteral("Звуковой сервер потерял или задержал часть сигнала")))
         << messageList();
-
-    Channels exported;
-    std::size_t start = 0;
-    std::size_t first = 0;
-    ASSERT_NO_FATAL_FAILURE(saveAndFindTheSignal(exported, start, first));
-    ASSERT_EQ(first, 0u) << "the signal's start was lost";
-    const std::size_t run = exported.left.size() - start;
-    ASSERT_LT(run, pairs - 4 * 44100) << "the recording went on past the pause";
-    EXPECT_TRUE(matchesSignal(exported, start, signal, run));
+    // The pause began more than 4 s before the signal's end.
+    ASSERT_NO_FATAL_FAILURE(expectOneRunFromTheStartEndingBefore(signal, pairs - 4 * 44100));
 }
 
 // Says whether an event posted now is handled within `milliseconds`.
@@ -267,6 +253,46 @@ TEST_F(PrivateServerWindowTest, AStoppedServerNeverFreezesTheWindow) {
     const std::int32_t before = engine().processedCount();
     EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
     EXPECT_TRUE(recorder().isRunning()) << messageList();
+}
+
+// The server's record streams, one line each.
+QStringList serverRecordStreams() {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(10000))
+        return {QStringLiteral("pactl did not answer")};
+    return QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST_F(PulseWindowTest, AStartAtOneHertzEndsRunningWithSoundOrStoppedAndToldWithNoStreamLeft) {
+    // A rate the server may accept and never serve. Whatever the server does, the window never
+    // shows a capture that runs and gets nothing: after the no-signal time, either the stream
+    // delivers, or the capture has stopped with a box and its stream is gone from the server.
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(44100));
+    control<QLineEdit>("rateEdit")->setText(QStringLiteral("1"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        messages.clear();
+        const std::int32_t position = engine().sweepPosition();
+        click("startButton");
+        ASSERT_TRUE(settle());
+        const bool told =
+            runUntil([this] { return !messages.empty(); }, CaptureRecorder::NoSignalTimeoutMs + 2000);
+        ASSERT_TRUE(settle());
+        if (told) {
+            EXPECT_FALSE(recorder().isRunning()) << messageList();
+            EXPECT_TRUE(control("startButton")->isEnabled());
+            EXPECT_EQ(serverRecordStreams(), QStringList{}) << messageList();
+        } else {
+            EXPECT_TRUE(recorder().isRunning());
+            EXPECT_NE(engine().sweepPosition(), position) << "running, and not a pair came";
+            EXPECT_EQ(serverRecordStreams().size(), 1);
+            click("stopButton");
+            ASSERT_TRUE(settle());
+        }
+    }
 }
 
 TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
@@ -345,15 +371,8 @@ TEST_F(PulseGapTest, TheWholeProgramStoppedEightSecondsWhileRecordingEndsTheReco
     ASSERT_NO_FATAL_FAILURE(expectTheLossBoxOnce(40000));
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("Компьютер не успевает обрабатывать сигнал")))
         << messageList();
-
-    Channels exported;
-    std::size_t start = 0;
-    std::size_t first = 0;
-    ASSERT_NO_FATAL_FAILURE(saveAndFindTheSignal(exported, start, first));
-    ASSERT_EQ(first, 0u) << "the signal's start was lost";
-    const std::size_t run = exported.left.size() - start;
-    ASSERT_LT(run, pairs) << "the whole signal arrived although the server cannot hold 8 s";
-    EXPECT_TRUE(matchesSignal(exported, start, signal, run));
+    // The whole signal cannot have arrived: the server holds less than 8 s.
+    ASSERT_NO_FATAL_FAILURE(expectOneRunFromTheStartEndingBefore(signal, pairs));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #   scope_add_sound_tests(my_tests LABELS my_module sound)
 #
 # Each server runs from a directory inside the build tree (sound_server_start.sh) and offers the
-# null sinks scope_44100 and scope_192000 (16-bit stereo, full volume; default source
+# null sinks scope_44100, scope_48000 and scope_192000 (16-bit stereo, full volume; default source
 # scope_44100.monitor) on its own PulseAudio-protocol socket: PulseAudio itself, and PipeWire with
 # its pulse protocol module, the server most desktops run. Every test of the program is registered
 # once per server, its name prefixed with the server's ("pipewire:Suite.Test"), with PULSE_SERVER

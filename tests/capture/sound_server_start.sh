@@ -1,9 +1,9 @@
 #!/bin/sh
 # Starts a private sound server for the sound tests, answering the PulseAudio protocol on a socket
 # in the given directory: PulseAudio itself, or PipeWire with its pulse protocol module and
-# WirePlumber on a session bus of their own. Either offers two null sinks (44100 and 192000 Hz,
-# 16-bit stereo, full volume, each with a description of its own so that the input list tells
-# their monitors apart) whose monitors are the capture sources; scope_44100's is the default.
+# WirePlumber on a session bus of their own. Either offers three null sinks (44100, 48000 and
+# 192000 Hz, 16-bit stereo, full volume, each with a description of its own so that the input list
+# tells their monitors apart) whose monitors are the capture sources; scope_44100's is the default.
 #
 # Usage: sound_server_start.sh pulseaudio|pipewire <private directory>
 #
@@ -40,6 +40,7 @@ start_pulseaudio() {
     # recorder may already hold, and the recorder misses the first milliseconds of the new sound.
     cat >"$dir/fixture.pa" <<PA
 load-module module-null-sink sink_name=scope_44100 sink_properties=device.description=Scope-44100 format=s16le rate=44100 channels=2 channel_map=front-left,front-right norewinds=1
+load-module module-null-sink sink_name=scope_48000 sink_properties=device.description=Scope-48000 format=s16le rate=48000 channels=2 channel_map=front-left,front-right norewinds=1
 load-module module-null-sink sink_name=scope_192000 sink_properties=device.description=Scope-192000 format=s16le rate=192000 channels=2 channel_map=front-left,front-right norewinds=1
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 PA
@@ -58,6 +59,11 @@ context.properties = {
     core.name = pipewire-0
     default.clock.rate = 48000
     default.clock.allowed-rates = [ 44100 48000 192000 ]
+    # A player's buffer is held to four times this limit; at 8192 frames it is 43 ms at 192 kHz, and
+    # a player that waits longer for the processor runs dry: the sink plays silence, which the
+    # monitor faithfully passes on into a signal the tests compare. The graph's own quantum keeps
+    # its default.
+    default.clock.quantum-limit = 65536
     mem.allow-mlock = false
 }
 context.spa-libs = {
@@ -121,15 +127,15 @@ until timeout 5 pactl info >/dev/null 2>&1; do
 done
 
 if [ "$kind" = pipewire ]; then
-    for rate in 44100 192000; do
+    for rate in 44100 48000 192000; do
         pactl load-module module-null-sink sink_name=scope_$rate \
             sink_properties=device.description=Scope-$rate format=s16le rate=$rate channels=2 \
             channel_map=front-left,front-right >/dev/null
     done
 fi
-pactl set-sink-volume scope_44100 65536
-pactl set-sink-volume scope_192000 65536
-pactl set-source-volume scope_44100.monitor 65536
-pactl set-source-volume scope_192000.monitor 65536
+for rate in 44100 48000 192000; do
+    pactl set-sink-volume scope_$rate 65536
+    pactl set-source-volume scope_$rate.monitor 65536
+done
 pactl set-default-sink scope_44100
 pactl set-default-source scope_44100.monitor

@@ -1,0 +1,233 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "capture/pulse_sound_library.h"
+#include "sound_e2e_support.h"
+
+// Long statistical checks of the whole program against the real servers of the sound test
+// fixtures: many starts with the recording switch on, many long recordings, the processed-rate
+// label in steady state. A check that never raises a false alarm in a few tries proves little,
+// so these run long; they carry the label `sound-long` and run once, in the release build.
+// Several windows run side by side, each on a sink of its own, so that the counts are reached in
+// reasonable time; each window is a whole program's window with a capture of its own.
+
+namespace scope::e2e {
+namespace {
+
+// One window on the monitor of the sink of one rate, with a counting signal to play into it.
+class Station : public SoundWindow {
+public:
+    explicit Station(int sinkRate, double signalSeconds)
+        : signal(countingSignal(static_cast<std::size_t>(sinkRate * signalSeconds))) {
+        openWindow(std::make_unique<PulseSoundLibrary>());
+        chooseInput(sinkRate, QStringLiteral("Scope-%1").arg(sinkRate));
+    }
+
+    // Plays the signal again whenever it has ended.
+    void keepPlaying() {
+        if (!playing())
+            play(signal);
+    }
+    // Starts capture and a new, empty recording. A switch left on "Пуск" goes through "Стоп".
+    void startNewRecording() {
+        click("startButton");
+        if (control<QRadioButton>("recordStartRadio")->isChecked()) {
+            click("recordStopRadio");
+            settle();
+            click("startButton");
+        }
+        click("recordStartRadio");
+        settle();
+    }
+    std::int32_t held() const { return engine().heldCount(); }
+    std::int32_t shownRate() const { return control<QLabel>("processedRateLabel")->text().toInt(); }
+
+    Channels signal;
+    // Runs of silence the sink played in place of the signal (see silenceInPlaceAccepted).
+    std::size_t silentRuns = 0;
+};
+
+// Runs the event loop, keeping the stations' players going, until `done` holds or the time is
+// up.
+template <typename Done>
+bool runPlaying(std::vector<std::unique_ptr<Station>>& stations, Done done, int milliseconds) {
+    return runUntil(
+        [&] {
+            for (auto& station : stations)
+                station->keepPlaying();
+            return done();
+        },
+        milliseconds);
+}
+
+bool noMessages(const std::vector<std::unique_ptr<Station>>& stations) {
+    return std::all_of(stations.begin(), stations.end(), [](const auto& s) { return s->messages.empty(); });
+}
+
+TEST(SoundSoak, FiftyStartsWithTheRecordingSwitchOnRaiseNoLossBox) {
+    // Half the starts at 48000 Hz, half at 192000 Hz, two windows side by side: each start is
+    // made with the recording switch already on "Пуск" and records 3 s while a signal plays.
+    constexpr int startsPerStation = 25;
+    std::vector<std::unique_ptr<Station>> stations;
+    for (const int rate : {48000, 192000})
+        stations.push_back(std::make_unique<Station>(rate, 10.0));
+    for (auto& station : stations)
+        ASSERT_NO_FATAL_FAILURE(station->startNewRecording());
+    for (auto& station : stations)
+        station->click("stopButton");
+
+    for (int round = 0; round < startsPerStation; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::int32_t> targets;
+        for (auto& station : stations) {
+            // A recording that would overflow starts afresh; the switch ends on "Пуск" again.
+            if (station->held() > SignalEngine::HeldCapacity - 4 * station->rate) {
+                ASSERT_NO_FATAL_FAILURE(station->startNewRecording());
+                station->click("stopButton");
+                ASSERT_TRUE(station->settle());
+            }
+            ASSERT_TRUE(station->control<QRadioButton>("recordStartRadio")->isChecked());
+            targets.push_back(station->held() + 3 * station->rate);
+            station->click("startButton");
+        }
+        const bool recorded = runPlaying(
+            stations,
+            [&] {
+                for (std::size_t i = 0; i < stations.size(); ++i)
+                    if (stations[i]->held() < targets[i] && stations[i]->messages.empty())
+                        return false;
+                return true;
+            },
+            15000);
+        for (auto& station : stations) {
+            EXPECT_TRUE(station->messages.empty()) << station->rate << " Hz: " << station->messageList();
+            if (station->control("stopButton")->isEnabled())
+                station->click("stopButton");
+            ASSERT_TRUE(station->settle());
+        }
+        ASSERT_TRUE(recorded) << "a recording did not reach 3 s";
+        ASSERT_TRUE(noMessages(stations));
+    }
+}
+
+TEST(SoundSoak, TwentyRecordingsOfFifteenSecondsAreEachOneContiguousRunOfTheSignal) {
+    // Twenty recordings at 48000 Hz and twenty at 192000 Hz, two windows side by side, while a
+    // counting signal plays: no box, and every saved recording holds the signal without a lost,
+    // repeated or spliced pair from where it entered the recording to the end (on PipeWire the
+    // sink may play silence in place of some of it, which the capture passes on in its place).
+    constexpr int recordings = 20;
+    constexpr int seconds = 15;
+    std::vector<std::unique_ptr<Station>> stations;
+    for (const int rate : {48000, 192000})
+        stations.push_back(std::make_unique<Station>(rate, seconds + 3.0));
+
+    for (int round = 0; round < recordings; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::int32_t> targets;
+        for (auto& station : stations) {
+            ASSERT_NO_FATAL_FAILURE(station->startNewRecording());
+            targets.push_back(station->rate / 5);
+        }
+        // A fifth of a second of silence first, then the signal from its start.
+        ASSERT_TRUE(runUntil(
+            [&] {
+                for (std::size_t i = 0; i < stations.size(); ++i)
+                    if (stations[i]->held() < targets[i])
+                        return false;
+                return true;
+            },
+            5000));
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(stations[i]->play(stations[i]->signal));
+            targets[i] = stations[i]->held() + seconds * stations[i]->rate;
+        }
+        const bool recorded = runUntil(
+            [&] {
+                for (std::size_t i = 0; i < stations.size(); ++i)
+                    if (stations[i]->held() < targets[i] && stations[i]->messages.empty())
+                        return false;
+                return true;
+            },
+            (seconds + 10) * 1000);
+        for (auto& station : stations) {
+            if (station->control("stopButton")->isEnabled())
+                station->click("stopButton");
+            ASSERT_TRUE(station->settle());
+        }
+        ASSERT_TRUE(noMessages(stations)) << stations[0]->messageList() << stations[1]->messageList();
+        ASSERT_TRUE(recorded);
+
+        for (auto& station : stations) {
+            SCOPED_TRACE(station->rate);
+            Channels exported;
+            std::size_t start = 0;
+            std::size_t first = 0;
+            ASSERT_NO_FATAL_FAILURE(station->saveAndFindTheSignal(exported, start, first));
+            EXPECT_EQ(first, 0u) << "the signal's start is missing";
+            const std::size_t run = exported.left.size() - start;
+            EXPECT_GE(run, static_cast<std::size_t>((seconds - 1) * station->rate));
+            std::size_t silentRuns = 0;
+            EXPECT_TRUE(matchesSignal(exported, start, station->signal, run, first, &silentRuns));
+            station->silentRuns += silentRuns;
+            station->player.kill();
+            station->player.waitForFinished(5000);
+        }
+    }
+    for (const auto& station : stations)
+        std::printf(
+            "%d recordings at %d Hz: no loss box, every pair in its place; the sink played %zu runs of "
+            "silence in place of the signal\n",
+            recordings, station->rate, station->silentRuns);
+}
+
+TEST(SoundSoak, TheRateLabelStaysWithinOnePercentOfTheRate) {
+    // Three windows capture side by side at 44100, 48000 and 192000 Hz. After ten ticks, twenty
+    // consecutive readings of each window's label are compared with its rate.
+    constexpr int warmUpTicks = 10;
+    constexpr int readings = 20;
+    std::vector<std::unique_ptr<Station>> stations;
+    for (const int rate : {44100, 48000, 192000})
+        stations.push_back(std::make_unique<Station>(rate, 1.0));
+    for (auto& station : stations)
+        station->click("startButton");
+    auto* timer =
+        stations.back()->mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    ASSERT_NE(timer, nullptr);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    ASSERT_TRUE(runUntil([&] { return ticks.count() >= warmUpTicks; }, (warmUpTicks + 5) * 1000));
+
+    std::vector<double> worst(stations.size(), 0.0);
+    for (int reading = 0; reading < readings; ++reading) {
+        const int next = ticks.count() + 1;
+        ASSERT_TRUE(runUntil([&] { return ticks.count() >= next; }, 3000));
+        // Every window's timer ticks once a second; the last one started last, so the others
+        // have ticked too.
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            const double error = std::abs(stations[i]->shownRate() - stations[i]->rate) /
+                                 static_cast<double>(stations[i]->rate);
+            worst[i] = std::max(worst[i], error);
+        }
+    }
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        std::printf("rate label at %d Hz: worst of %d readings %.3f %%\n", stations[i]->rate, readings,
+                    100.0 * worst[i]);
+        EXPECT_LE(worst[i], 0.01) << stations[i]->rate << " Hz";
+        EXPECT_TRUE(stations[i]->messages.empty()) << stations[i]->messageList();
+    }
+}
+
+} // namespace
+} // namespace scope::e2e
