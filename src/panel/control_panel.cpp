@@ -153,6 +153,10 @@ void ControlPanel::buildControls() {
          {m_fastBackButton, m_backButton, m_allButton, m_forwardButton, m_fastForwardButton, m_saveButton})
         button->setEnabled(false);
 
+    buildRateTimer();
+}
+
+void ControlPanel::buildRateTimer() {
     m_rateTimer = new QTimer(this);
     m_rateTimer->setObjectName(QStringLiteral("rateTimer"));
     m_rateTimer->setInterval(1000);

@@ -92,6 +92,7 @@ public:
 
 private:
     void buildControls();
+    void buildRateTimer();
     void joinControls();
 
     void startSequence();
