@@ -63,16 +63,51 @@ CommandLine refuse(const QString& text) {
     return result;
 }
 
+// How the number a field's text spells compares with what a field can hold, read exactly: the
+// fields' own rule wraps an over-long number around in 32 bits, which a command line must not
+// pass on silently. The text has a value by that rule already.
+enum class Magnitude { NotPositive, Fits, TooLarge };
+
+Magnitude exactMagnitude(const QString& text) {
+    QString digits = text.toLower();
+    int base = 10;
+    bool negative = false;
+    if (digits.startsWith(u'$')) {
+        base = 16;
+        digits.remove(0, 1);
+    } else if (digits.startsWith(QLatin1String("0x"))) {
+        base = 16;
+        digits.remove(0, 2);
+    } else if (digits.startsWith(u'+') || digits.startsWith(u'-')) {
+        negative = digits.startsWith(u'-');
+        digits.remove(0, 1);
+    }
+    constexpr std::uint64_t largest = 2147483647;
+    std::uint64_t value = 0;
+    for (const QChar c : digits) {
+        const int digit = c.isDigit() ? c.digitValue() : c.unicode() - u'a' + 10;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (value > largest)
+            return negative ? Magnitude::NotPositive : Magnitude::TooLarge;
+    }
+    return negative || value == 0 ? Magnitude::NotPositive : Magnitude::Fits;
+}
+
 // A field's text from the command line: it must have a value by the number rule of the edit
-// boxes, and the rate must also be a positive number of hertz.
-std::optional<QString> checkNumber(const QString& option, const QString& text, bool positive) {
-    const std::optional<std::int32_t> value = integerValue(text);
-    if (!value)
+// boxes, and that value, read exactly, must be a positive number a field holds (1..2147483647).
+std::optional<QString> checkNumber(const QString& option, const QString& text) {
+    if (!integerValue(text))
         return QStringLiteral(
                    "--%1: \"%2\" is not a number (decimal digits, or hexadecimal after \"$\" or \"0x\")")
             .arg(option, text);
-    if (positive && *value <= 0)
+    switch (exactMagnitude(text)) {
+    case Magnitude::NotPositive:
         return QStringLiteral("--%1: %2 is not a positive number").arg(option, text);
+    case Magnitude::TooLarge:
+        return QStringLiteral("--%1: %2 is larger than 2147483647").arg(option, text);
+    case Magnitude::Fits:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -85,12 +120,12 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
     }
     if (parser.isSet(known.rate)) {
         options.rate = parser.value(known.rate);
-        if (auto error = checkNumber(QStringLiteral("rate"), *options.rate, true))
+        if (auto error = checkNumber(QStringLiteral("rate"), *options.rate))
             return error;
     }
     if (parser.isSet(known.sweep)) {
         options.sweep = parser.value(known.sweep);
-        if (auto error = checkNumber(QStringLiteral("sweep"), *options.sweep, false))
+        if (auto error = checkNumber(QStringLiteral("sweep"), *options.sweep))
             return error;
     }
     options.start = parser.isSet(known.start);

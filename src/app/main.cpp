@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/about_box.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/start_options.h"
+#include "capture/pulse_sound_library.h"
 #include "capture/sound_system.h"
 
 namespace {
@@ -17,13 +19,30 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// Why no input can be listed, in plain words: the library tried and its own code and words, and,
+// when no PulseAudio or PipeWire server answered, what to start.
+QString noInputText(scope::SoundLibrary& library) {
+    const int code = library.lastErrorCode();
+    QString text = QStringLiteral("oscilloscope: no recording input through %1: %2 %3\n")
+                       .arg(QString::fromStdString(library.name()))
+                       .arg(code)
+                       .arg(QString::fromStdString(library.errorText(code)));
+    if (library.errorKind(code) == scope::SoundErrorKind::ServerNotRunning ||
+        !scope::PulseSoundLibrary::serverAnswers(scope::PulseProbeDeadline)) {
+        const QString server = qEnvironmentVariable("PULSE_SERVER");
+        text +=
+            QStringLiteral("No PulseAudio or PipeWire server answered%1. Start one, for example with "
+                           "\"systemctl --user start pipewire pipewire-pulse\" or \"pulseaudio --start\", "
+                           "or capture from a sound card that ALSA lists with --sound-system portaudio.\n")
+                .arg(server.isEmpty() ? QString() : QStringLiteral(" at %1").arg(server));
+    }
+    return text;
+}
+
 // Prints the recording inputs as the input list shows them, one per line: index, tab, name.
 int listInputs(scope::SoundLibrary& library) {
     if (!library.open()) {
-        const int code = library.lastErrorCode();
-        print(stderr, QStringLiteral("oscilloscope: no recording input: %1 %2\n")
-                          .arg(code)
-                          .arg(QString::fromStdString(library.errorText(code))));
+        print(stderr, noInputText(library));
         return 1;
     }
     const std::vector<std::string> names = library.inputs();
@@ -32,6 +51,24 @@ int listInputs(scope::SoundLibrary& library) {
         text += QStringLiteral("%1\t%2\n").arg(i).arg(QString::fromStdString(names[i]));
     print(stdout, text);
     return 0;
+}
+
+// Looks the input of --input up in the sound system's list before any window exists, so that a
+// bad choice ends the program with its message and code even where no window can open. An input
+// list that cannot be read (no sound server) has no input to choose.
+std::optional<QString> checkInputChoice(int& argc, char* argv[], const scope::CommandLine& commandLine) {
+    if (!commandLine.options.input)
+        return std::nullopt;
+    const QCoreApplication application(argc, argv);
+    const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
+    QStringList names;
+    if (library->open()) {
+        for (const std::string& name : library->inputs())
+            names << QString::fromStdString(name);
+    }
+    if (scope::findInput(*commandLine.options.input, names))
+        return std::nullopt;
+    return scope::unknownInputMessage(*commandLine.options.input);
 }
 
 int runMainWindow(QApplication& application, scope::SoundLibrary& library,
@@ -83,6 +120,10 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    if (const auto error = checkInputChoice(argc, argv, commandLine)) {
+        print(stderr, QStringLiteral("oscilloscope: %1\n").arg(*error));
+        return scope::BadCommandLineExitCode;
+    }
     QApplication application(argc, argv);
     const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
     return runMainWindow(application, *library, commandLine.options);

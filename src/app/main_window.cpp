@@ -25,6 +25,12 @@ constexpr QPoint WindowPosition{20, 105};
 constexpr QSize ClientSize{548, 344};
 constexpr int ReviewDelayMs = 100;
 
+// Ends the event loop with exit code 0. Not QCoreApplication::quit: that first asks every window
+// to close and gives up when one refuses, as the help window refuses every close but "?".
+void endProgram() {
+    QCoreApplication::exit(0);
+}
+
 void showModalBox(QWidget* owner, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.exec();
@@ -130,7 +136,7 @@ void MainWindow::joinControlPanel() {
     panel.saveOutput.connect(link([this] { m_engine->exportRecording(); }));
     panel.helpOutput.connect(link([this] { m_help->toggle(); }));
     panel.exitOutput.connect(
-        link([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }));
+        link([] { QMetaObject::invokeMethod(qApp, &endProgram, Qt::QueuedConnection); }));
     panel.mouseXSource = [this] { return static_cast<std::int32_t>(m_scopeScreen->lastMouseX()); };
 }
 
@@ -157,7 +163,7 @@ void MainWindow::joinScreenAndWindow() {
     // Closing the window ends the program even while the help window is shown.
     m_frame->closing.connect([this] {
         m_linksEnabled = false;
-        QCoreApplication::quit();
+        endProgram();
     });
 }
 

@@ -50,12 +50,16 @@ std::optional<int> findInput(const QString& choice, const QStringList& names) {
     return static_cast<int>(found);
 }
 
+QString unknownInputMessage(const QString& choice) {
+    return QStringLiteral("--input: no input \"%1\"; --list-inputs shows them").arg(choice);
+}
+
 std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions& options) {
     auto* inputs = control<QComboBox>(window, "inputCombo");
     if (options.input) {
         const std::optional<int> index = findInput(*options.input, itemTexts(*inputs));
         if (!index)
-            return QStringLiteral("--input: no input \"%1\"; --list-inputs shows them").arg(*options.input);
+            return unknownInputMessage(*options.input);
         inputs->setCurrentIndex(*index);
     }
     if (options.rate)

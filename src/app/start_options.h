@@ -14,6 +14,8 @@ class MainWindow;
 // The index of the input that choice names in the input list: decimal digits are an index, any
 // other text is an input's whole name (the first of equal names). Nothing when there is none.
 std::optional<int> findInput(const QString& choice, const QStringList& names);
+// What the command line says of an --input choice that is not in the list.
+QString unknownInputMessage(const QString& choice);
 
 // Puts the command line's settings into the main window's fields as the user would: picks the
 // input, types the rate, types the sweep length and presses Enter, and has "Пуск" pressed once

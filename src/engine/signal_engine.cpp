@@ -439,18 +439,25 @@ void SignalEngine::drawReview(double gainFactor) {
     // Only the first sample of each column can be drawn, so the walk jumps from column to
     // column: its cost follows the screen width, not the window length.
     const std::int64_t last = s.reviewLength;
+    // The window closes on the index after its last pair, which lies past the recording when the
+    // window reaches its end: that index takes its column, but its value was never recorded (0,
+    // or what an earlier, longer recording left), so nothing is drawn for it.
+    const std::int64_t held = heldCount();
     std::int64_t i = 0;
     while (i <= last) {
         const ColumnMap::Run run = s.columns.runAt(i);
         const std::int32_t x = run.column;
         s.live.currentX = x;
         if (x != s.live.lastDrawnX) {
-            const auto index = static_cast<std::size_t>(s.reviewStart + i);
+            const std::int64_t index = s.reviewStart + i;
             s.live.lastDrawnX = x;
-            if (drawRight)
-                onRightPoint(packedPoint(row(s.heldRight[index]), x));
-            if (drawLeft)
-                onLeftPoint(packedPoint(row(s.heldLeft[index]), x));
+            if (index < held) {
+                const auto at = static_cast<std::size_t>(index);
+                if (drawRight)
+                    onRightPoint(packedPoint(row(s.heldRight[at]), x));
+                if (drawLeft)
+                    onLeftPoint(packedPoint(row(s.heldLeft[at]), x));
+            }
         }
         i = run.end;
     }

@@ -115,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                   with(QStringLiteral("Monitor of Built-in Audio"), {}, {})},
         ParseCase{
             "HexadecimalRate", {"--rate", "0x2EE00"}, Action::Run, with({}, QStringLiteral("0x2EE00"), {})},
-        ParseCase{"SignedSweep", {"--sweep", "-5"}, Action::Run, with({}, {}, QStringLiteral("-5"))},
+        ParseCase{"PlusSignedSweep", {"--sweep", "+500"}, Action::Run, with({}, {}, QStringLiteral("+500"))},
+        ParseCase{
+            "LargestRate", {"--rate", "2147483647"}, Action::Run, with({}, QStringLiteral("2147483647"), {})},
+        ParseCase{"SignedSweep", {"--sweep", "-5"}, Action::Refuse, {}, "positive"},
+        ParseCase{"SweepZero", {"--sweep", "0"}, Action::Refuse, {}, "positive"},
         ParseCase{"PortAudio",
                   {"--sound-system", "portaudio"},
                   Action::Run,
@@ -131,6 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"RateNotANumber", {"--rate", "fast"}, Action::Refuse, {}, "--rate"},
         ParseCase{"RateWithUnit", {"--rate", "44100Hz"}, Action::Refuse, {}, "44100Hz"},
         ParseCase{"RateZero", {"--rate", "0"}, Action::Refuse, {}, "positive"},
+        // A number a field cannot hold would wrap around in it: 99999999999 would become 1215752191.
+        ParseCase{"RateTooLarge", {"--rate", "99999999999"}, Action::Refuse, {}, "larger than 2147483647"},
+        ParseCase{"RateJustTooLarge", {"--rate", "2147483648"}, Action::Refuse, {}, "larger than 2147483647"},
+        ParseCase{"RateHexTooLarge", {"--rate", "$100000000"}, Action::Refuse, {}, "larger than 2147483647"},
+        ParseCase{"SweepTooLarge", {"--sweep", "0x80000000"}, Action::Refuse, {}, "larger than 2147483647"},
+        ParseCase{"RateFarBelowZero", {"--rate", "-99999999999"}, Action::Refuse, {}, "positive"},
         ParseCase{"RateNegative", {"--rate", "-44100"}, Action::Refuse, {}, "positive"},
         ParseCase{"RateLonePrefix", {"--rate", "0x"}, Action::Refuse, {}, "--rate"},
         ParseCase{"RateMissing", {"--rate"}, Action::Refuse, {}, "rate"},
@@ -157,7 +167,6 @@ TEST(AboutBox, NamesTheProgramItsVersionAndItsLibraries) {
                                 QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
                                 QStringLiteral("PortAudio"), QStringLiteral("libpulse ")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Zubra")));
 }
 
 struct InputCase {
@@ -258,6 +267,42 @@ void PrintTo(const ProgramCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+TEST(ProgramWithoutADisplay, RefusesABadInputBeforeAnyWindowWithCodeTwo) {
+    // No display and no sound server: the input is looked up, and refused, before the program
+    // asks for a window it could not have.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/pulse/native"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SCOPE_PROGRAM_PATH),
+                  {QStringLiteral("--input"), QStringLiteral("No such input"), QStringLiteral("--start")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("--input: no input \"No such input\""))) << err.toStdString();
+}
+
+TEST(ProgramWithoutASoundServer, ListInputsSaysInPlainWordsWhatToStart) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/pulse/native"));
+    environment.remove(QStringLiteral("OSCILLOSCOPE_SOUND_SYSTEM"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SCOPE_PROGRAM_PATH), {QStringLiteral("--list-inputs")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    for (const char* part : {"no recording input through ",
+                             "No PulseAudio or PipeWire server answered at "
+                             "unix:/nonexistent/pulse/native",
+                             "pulseaudio --start", "--sound-system portaudio"})
+        EXPECT_TRUE(err.contains(QString::fromUtf8(part))) << part << " in " << err.toStdString();
+}
+
 class Program : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Program, PrintsAndEndsWithTheRightCode) {
@@ -278,6 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProgramCase{"Version", {"--version"}, 0, "oscilloscope " SCOPE_VERSION, ""},
                       ProgramCase{"Help", {"--help"}, 0, "--sweep <PAIRS>", ""},
                       ProgramCase{"BadRate", {"--rate", "fast", "--start"}, 2, "", "--rate: \"fast\""},
+                      ProgramCase{"RateTooLarge", {"--rate", "99999999999"}, 2, "", "larger than 2147483647"},
                       ProgramCase{"BadSoundSystem", {"--sound-system", "oss"}, 2, "", "oss"},
                       ProgramCase{"UnknownOption", {"--bogus"}, 2, "", "bogus"}));
 

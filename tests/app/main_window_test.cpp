@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/main_window.h"
@@ -232,18 +233,51 @@ TEST_F(MainWindowTest, SyncControlsSendTheSyncWord) {
     EXPECT_EQ(mainWindow->engine()->syncSign(), 0);
 }
 
-TEST_F(MainWindowTest, ExitButtonEndsTheMessageLoopWithCodeZero) {
+// How a user ends the program, and what the help window shows meanwhile.
+struct ExitCase {
+    enum class Help { Hidden, Shown, Minimised };
+    const char* name;
+    Help help;
+    bool closeBox;
+};
+
+class ProgramExit : public MainWindowTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ProgramExit, EndsTheMessageLoopWithCodeZeroWhateverTheHelpWindowShows) {
+    const ExitCase& c = GetParam();
     start();
-    QTimer::singleShot(0, [this] { click("exitButton"); });
+    if (c.help != ExitCase::Help::Hidden) {
+        click("helpButton");
+        ASSERT_TRUE(mainWindow->help()->helpWindow()->isVisible());
+    }
+    if (c.help == ExitCase::Help::Minimised)
+        mainWindow->help()->helpWindow()->showMinimized();
+    QTimer::singleShot(0, [this, closeBox = c.closeBox] {
+        if (closeBox)
+            mainWindow->frame()->close();
+        else
+            click("exitButton");
+    });
+    // A loop that does not end would hang the test: after a deadline it is ended with code 1.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    if (c.closeBox) {
+        EXPECT_FALSE(mainWindow->linksEnabled());
+    }
 }
 
-TEST_F(MainWindowTest, CloseBoxEndsTheMessageLoopWithCodeZeroAndTurnsLinksOff) {
-    start();
-    QTimer::singleShot(0, [this] { mainWindow->frame()->close(); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(mainWindow->linksEnabled());
-}
+INSTANTIATE_TEST_SUITE_P(
+    HelpAndWay, ProgramExit,
+    ::testing::Values(ExitCase{"ExitButtonHelpHidden", ExitCase::Help::Hidden, false},
+                      ExitCase{"ExitButtonHelpShown", ExitCase::Help::Shown, false},
+                      ExitCase{"ExitButtonHelpMinimised", ExitCase::Help::Minimised, false},
+                      ExitCase{"CloseBoxHelpHidden", ExitCase::Help::Hidden, true},
+                      ExitCase{"CloseBoxHelpShown", ExitCase::Help::Shown, true},
+                      ExitCase{"CloseBoxHelpMinimised", ExitCase::Help::Minimised, true}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst) {
     start();

@@ -228,17 +228,14 @@ TEST_F(PrivateServerWindowTest, AStoppedServerNeverFreezesTheWindow) {
     click("startButton");
     ASSERT_TRUE(settle());
     ASSERT_TRUE(daemon.signal(SIGSTOP));
-    EXPECT_TRUE(answersWithin(200));
-    QElapsedTimer clock;
-    clock.start();
+    // While the server stays stopped, the window handles events, and a click on "Стоп" or
+    // "Пуск" returns: anything that waited on the server would wait until it answers again.
+    EXPECT_TRUE(answersWithin(5000));
     click("stopButton");
-    EXPECT_LT(clock.elapsed(), 200);
     EXPECT_TRUE(control("startButton")->isEnabled());
     // A start while the server does not answer waits on the control thread, not here.
-    clock.restart();
     click("startButton");
-    EXPECT_LT(clock.elapsed(), 200);
-    EXPECT_TRUE(answersWithin(200));
+    EXPECT_TRUE(answersWithin(5000));
     EXPECT_FALSE(recorder().isLibraryIdle());
 
     // Once the server answers again, the program recovers: either that start went through, or it

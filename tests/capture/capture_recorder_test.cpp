@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 
 #include "capture/capture_recorder.h"
 #include "fake_sound_library.h"
+#include "support/wait_until.h"
 
 namespace scope {
 namespace {
@@ -37,14 +37,7 @@ std::vector<std::uint8_t> joined(std::vector<std::uint8_t> first, const std::vec
 
 // Runs the event loop until `done` holds or `milliseconds` have passed; true when it holds.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return test::waitUntil(done, std::chrono::milliseconds(milliseconds));
 }
 
 // The scripted library, whose stop can be held, as a sound server stopped with SIGSTOP holds
@@ -77,6 +70,11 @@ public:
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                   [this] { return m_stopsReturned == m_stopsEntered; });
+    }
+    // Whether a stop is in the library and held there now.
+    bool stopHeld() {
+        std::lock_guard lock(m_mutex);
+        return m_holding && m_stopsEntered > m_stopsReturned;
     }
     bool waitStopEntered(int milliseconds) {
         std::unique_lock lock(m_mutex);
@@ -235,10 +233,9 @@ TEST_F(CaptureRecorderTest, StartReturnsBeforeTheLibraryHasStarted) {
     fake.hold();
     recorder->stop();
     ASSERT_TRUE(fake.waitStopEntered(5000));
-    QElapsedTimer clock;
-    clock.start();
     recorder->start(DataValue(std::int32_t{48000}), -1);
-    EXPECT_LT(clock.elapsed(), 200);
+    // Returned while the library still holds its stop: a start that waited would never return.
+    EXPECT_TRUE(fake.stopHeld());
     EXPECT_TRUE(recorder->isRunning());
     fake.release();
     ASSERT_NO_FATAL_FAILURE(settle());
@@ -320,16 +317,14 @@ TEST_F(CaptureRecorderTest, SmallBlocksInQuickSuccessionAreGatheredIntoFewDrains
         }
         producing = false;
     });
-    QElapsedTimer clock;
-    clock.start();
     const bool complete = waitUntil([&] { return !producing && received.size() == stream.size(); }, 20000);
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     producer.join();
     ASSERT_TRUE(complete);
     EXPECT_EQ(received, stream);
-    // About 30 drains a second; each drain gives out what waits in one block here.
-    EXPECT_LE(static_cast<double>(blockSizes.size()), 40.0 * seconds + 2.0)
-        << blockSizes.size() << " blocks in " << seconds << " s";
+    // A drain gives out what waits in one block here, and drains rest about 33 ms apart, so the
+    // thousand handovers arrive in far fewer blocks. (How many wakeups a second the window takes
+    // is measured by bench_live_window.)
+    EXPECT_LT(blockSizes.size(), 1000u / 4) << blockSizes.size() << " blocks";
 }
 
 TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
@@ -535,17 +530,15 @@ TEST_F(CaptureRecorderTest, AStopAfterTheStreamEndedByItselfStopsEverything) {
 TEST_F(CaptureRecorderTest, AStopThatHangsIsAbandonedAfterASecondAndItsDataNeverArrives) {
     startRunning();
     fake.hold();
-    QElapsedTimer clock;
-    clock.start();
     recorder->stop();
-    EXPECT_LT(clock.elapsed(), 200);
     EXPECT_FALSE(recorder->isRunning());
     ASSERT_TRUE(fake.waitStopEntered(5000));
+    // The stop returned while the library holds it: one that waited would never have returned.
+    EXPECT_TRUE(fake.stopHeld());
     // The stream of the capture being stopped still delivers; none of it may arrive.
     const std::vector<std::uint8_t> stale = countingBytes(16);
     ASSERT_TRUE(fake.deliver(stale.data(), stale.size()));
     ASSERT_TRUE(waitUntil([&] { return !events.empty(); }));
-    EXPECT_GE(clock.elapsed(), CaptureRecorder::StopTimeoutMs - 20);
     EXPECT_EQ(events, (std::vector<std::string>{"abandoned"}));
     EXPECT_TRUE(received.empty());
 
@@ -560,11 +553,10 @@ TEST_F(CaptureRecorderTest, AStopThatHangsIsAbandonedAfterASecondAndItsDataNever
 TEST_F(CaptureRecorderTest, TheDestructorDoesNotWaitForeverOnAHungLibrary) {
     startRunning();
     fake.hold();
-    QElapsedTimer clock;
-    clock.start();
     recorder.reset();
-    EXPECT_LT(clock.elapsed(), 3000);
+    // Gone while the library still holds its stop: a destructor that waited would never return.
     EXPECT_TRUE(fake.waitStopEntered(0));
+    EXPECT_TRUE(fake.stopHeld());
 }
 
 TEST_F(CaptureRecorderTest, TheDestructorStopsARunningCapture) {

@@ -171,10 +171,12 @@ ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawn
         const std::int32_t x = plainColumn(i, scale);
         out.currentX = x;
         if ((drawLeft || drawRight) && x != out.lastDrawnX) {
-            if (drawRight)
+            // An index past the recording takes its column, but nothing is drawn for it.
+            const bool recorded = start + i < engine.heldCount();
+            if (drawRight && recorded)
                 out.events.push_back(right(
                     packed(reviewRow(engine.heldRight(start + i), gain, engine.syncLevel(), height), x)));
-            if (drawLeft)
+            if (drawLeft && recorded)
                 out.events.push_back(
                     left(packed(reviewRow(engine.heldLeft(start + i), gain, engine.syncLevel(), height), x)));
             out.lastDrawnX = x;
@@ -255,7 +257,7 @@ TEST(Review, ColumnJumpsEmitWhatTheSampleWalkEmits) {
         probe.feed(pairs);
         if (trial % 4 != 0)
             probe.mode(std::uniform_int_distribution<std::int32_t>(0, 3)(random));
-        // Index recordCount may be shown too: it is inside the window's last column.
+        // Index recordCount may close the window: it takes the last column, and is not drawn.
         compareWithReference(probe, random, 12, recorded, 300);
         if (HasFatalFailure())
             return;
@@ -337,11 +339,59 @@ TEST(Review, UnitGainShowsTheLivePoints) {
     probe.take();
     probe.engine->gainSource = [] { return DataValue{91.0}; };
     probe.engine->showReview(DataValue{0});
-    // One pixel per pair in both: the review draws columns 0..500, the live sweep 1..499.
-    ASSERT_EQ(probe.events.size(), 2u + 2u * (pairsPerSweep + 1));
+    // One pixel per pair in both: the review draws columns 0..499 (index 500, which closes the
+    // window, lies past the recording), the live sweep 1..499.
+    ASSERT_EQ(probe.events.size(), 2u + 2u * pairsPerSweep);
     const std::vector<Event> reviewed(probe.events.begin() + 3,
                                       probe.events.begin() + 3 + static_cast<long>(live.size()));
     EXPECT_EQ(reviewed, live);
+}
+
+TEST(Review, NothingPastTheRecordingIsDrawnInTheLastColumn) {
+    // A recording shorter than an earlier one: the held arrays still hold the earlier values past
+    // its end. With fewer than two pairs a pixel the window's closing index, one past its last
+    // pair, is the first of the last column. "Всё" and steps to the end draw every column but
+    // that one, for every mode that draws, and leave the state as a full walk does.
+    constexpr std::int32_t width = 700;
+    constexpr std::int32_t recorded = 1000;
+    for (const std::int32_t mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        EngineProbe probe;
+        probe.screen(300, width);
+        probe.record(rampPairs(5000, 20000));
+        probe.record(rampPairs(recorded, 7));
+        probe.mode(mode);
+        probe.engine->gainSource = [] { return DataValue{91.0}; };
+        const std::size_t traces = mode == 3 ? 2 : 1;
+        // Reviews with `step` and checks the right edge: column `width` has no point.
+        const auto reviewToTheEnd = [&](std::int32_t step) {
+            probe.take();
+            probe.engine->showReview(DataValue{step});
+            ASSERT_EQ(probe.engine->reviewStart() + probe.engine->reviewLength(), recorded);
+            std::vector<std::int64_t> columns;
+            for (const Event& event : probe.events) {
+                if (event.kind == Event::Kind::Left || event.kind == Event::Kind::Right)
+                    columns.push_back(static_cast<std::int64_t>(event.value) % 65536);
+            }
+            // The last recorded pair is drawn near the right edge; the closing index is not.
+            ASSERT_FALSE(columns.empty());
+            EXPECT_GE(*std::max_element(columns.begin(), columns.end()), width - 2);
+            EXPECT_EQ(std::count(columns.begin(), columns.end(), width), 0);
+            EXPECT_EQ(columns.size() % traces, 0u);
+            EXPECT_EQ(probe.engine->currentX(), width);
+            EXPECT_EQ(probe.engine->lastDrawnX(), width);
+        };
+        probe.engine->selectSpan(DataValue{0});
+        reviewToTheEnd(0);
+        // A span from the left edge, then steps until the window reaches the end (a step of -100
+        // pixels moves the window towards it).
+        probe.engine->selectSpan(DataValue{50});
+        probe.engine->showReview(DataValue{0});
+        for (int step = 0; step < 50 && probe.engine->reviewStart() + probe.engine->reviewLength() < recorded;
+             ++step)
+            probe.engine->showReview(DataValue{-100});
+        reviewToTheEnd(-100);
+    }
 }
 
 TEST(Review, RobustAgainstDegenerateInput) {

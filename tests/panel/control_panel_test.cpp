@@ -1,6 +1,5 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,13 +139,15 @@ TEST_F(PanelTest, TheGainStartsAtOneAndRunsFromTenToATenth) {
 }
 
 TEST_F(PanelTest, TheRateTimerTicksOnceASecondFromTheStart) {
-    QSignalSpy ticks(panel->findChild<QTimer*>(QStringLiteral("rateTimer")), &QTimer::timeout);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 1; }, 5000));
-    QElapsedTimer clock;
-    clock.start();
+    auto* timer = panel->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    ASSERT_NE(timer, nullptr);
+    // A precise, repeating second: a coarse timer may fire 5 % early or late.
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_FALSE(timer->isSingleShot());
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+    EXPECT_TRUE(timer->isActive());
+    QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 2; }, 5000));
-    // About a second apart (a coarse timer may fire a little early; a busy machine, later).
-    EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(valuesOf(events, "tick").size(), static_cast<std::size_t>(ticks.count()));
 }
 
