@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the release build and checks it: the expected files and computed
-# dependencies, then the program installed into a temporary root runs (--version, --help, and a
-# refused option), and the desktop entry and the AppStream file validate. Exits non-zero on any
-# failure. Usage: scripts/check-package.sh [build folder, default build/release]
+# Builds the Debian package and checks it: the expected files and computed dependencies, then the
+# program installed into a temporary root runs (--version, --help, and a refused option), the
+# guide names both sound libraries, and the desktop entry and the AppStream file validate. Exits
+# non-zero on any failure. Usage: scripts/check-package.sh [build folder]; without one, the
+# package is built by the `program` preset, without the tests, as a user builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/program}
+[ $# -eq 0 ] && cmake --preset program >/dev/null
 
 fail() {
   echo "check-package: $*" >&2
@@ -61,6 +63,13 @@ for size in 16 32 48 64 128 256; do
     fail "the ${size}-pixel icon is not a $size × $size PNG"
 done
 gzip -t "$root/usr/share/man/man1/oscilloscope.1.gz" || fail "the manual page is not a gzip file"
+# The installed guide is read without the program, so it names both libraries the program can
+# pick at start-up; the rest of it is the guide the help window shows.
+guide="$root/usr/share/doc/oscilloscope/guide.txt"
+head -n 1 "$guide" | grep -q PulseAudio && head -n 1 "$guide" | grep -q PortAudio ||
+  fail "the guide's first line does not name both sound libraries"
+cmp -s <(tail -n +2 "$guide") <(tail -n +2 src/help/help_text.utf8.txt) ||
+  fail "the installed guide differs from the help text after its first line"
 
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream file"

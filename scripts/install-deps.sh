@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, and only those missing.
+# Installs the Debian packages that are missing, and only those.
+#   scripts/install-deps.sh           what the build, the program, the package and the tests need
+#   scripts/install-deps.sh program   what building the program and its package needs, no more
 set -euo pipefail
 
+# The program and its Debian package: compilers, Qt, the two sound libraries, and dpkg-dev,
+# which finds the package's dependencies.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
-  portaudio19-dev libpulse-dev libboost-dev qt6-svg-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
-  dpkg-dev file desktop-file-utils appstream
-  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
-  pipewire pipewire-bin wireplumber libpipewire-0.3-modules dbus-daemon
-  xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev qt6-svg-dev libgl-dev
+  portaudio19-dev libpulse-dev libboost-dev libasound2-plugins
+  dpkg-dev file
 )
+case "${1:-all}" in
+program) ;;
+all)
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
+    desktop-file-utils appstream
+    pulseaudio pulseaudio-utils alsa-utils
+    pipewire pipewire-bin wireplumber libpipewire-0.3-modules dbus-daemon
+    xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  )
+  ;;
+*)
+  echo "usage: scripts/install-deps.sh [program]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release kind and starts the oscilloscope.
+# Installs what is missing for the program alone, builds it (no tests, no benchmarks) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target oscilloscope
-exec ./build/release/src/app/oscilloscope "$@"
+bash scripts/install-deps.sh program
+cmake --preset program >/dev/null
+cmake --build --preset program --target oscilloscope
+exec ./build/program/src/app/oscilloscope "$@"

@@ -75,9 +75,10 @@ for kind in release asan; do
   fi
 done
 
-# The Debian package of the release build: its contents, the installed program, its menu entry.
+# The Debian package, built as a user builds it, without the tests: its contents, the installed
+# program, its menu entry.
 echo "=== package ==="
-bash scripts/check-package.sh build/release || status=1
+bash scripts/check-package.sh || status=1
 
 echo "=== tsan (capture) ==="
 cmake --preset tsan >/dev/null

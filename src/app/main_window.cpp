@@ -150,8 +150,8 @@ void MainWindow::joinStatusDispatch() {
         [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
     m_statusDispatch->userFolderNotice.connect([this](const QString& folder) {
         showMessage(QStringLiteral("Сохранение"),
-                    QStringLiteral("В папку программы писать нельзя, поэтому файлы SoundL.txt и SoundR.txt "
-                                   "сохраняются в папку\n%1")
+                    QStringLiteral("Файлы SoundL.txt и SoundR.txt сохраняются не в папку программы, "
+                                   "а в папку\n%1")
                         .arg(QDir::toNativeSeparators(folder)));
     });
 }

@@ -33,10 +33,11 @@ QString withoutClosingSeparator(QString folder) {
 
 ExportLocation::ExportLocation(QString programFolder, QString documentsFolder)
     : m_programFolder(withoutClosingSeparator(std::move(programFolder)))
-    , m_documentsFolder(withoutClosingSeparator(std::move(documentsFolder))) {}
+    , m_documentsFolder(withoutClosingSeparator(std::move(documentsFolder)))
+    , m_installed(isInstalledProgramFolder(m_programFolder)) {}
 
 ExportLocation::Target ExportLocation::prepare() {
-    if (takesNewFiles(m_programFolder))
+    if (!m_installed && takesNewFiles(m_programFolder))
         return {m_programFolder, true, {}};
 
     const QString folder = userFolder();
@@ -64,6 +65,14 @@ QString ExportLocation::userFolder() const {
     if (m_documentsFolder.isEmpty())
         return userFolderName;
     return m_documentsFolder + u'/' + userFolderName;
+}
+
+bool ExportLocation::isInstalledProgramFolder(const QString& programFolder) {
+    return !programFolder.isEmpty() && QFileInfo::exists(QDir(programFolder).filePath(installedMarker()));
+}
+
+QString ExportLocation::installedMarker() {
+    return QStringLiteral(SCOPE_INSTALLED_MARKER);
 }
 
 QString ExportLocation::standardDocumentsFolder() {

@@ -4,10 +4,12 @@
 
 namespace scope {
 
-// Decides where the export files go. They go beside the program file while that folder takes
-// new files, so that a copy of the program run from a folder of its own keeps its files with
-// it. An installed program's folder is not the user's to write, so otherwise they go to the
-// user's own export folder, "Oscilloscope" in the documents folder, created when first needed.
+// Decides where the export files go. A copy of the program run from a folder of its own keeps
+// its files beside it while that folder takes new files. An installed program (from the package
+// or `cmake --install`) shares its folder with every other program, and that folder is not the
+// user's to write even when root runs it, so its files, like those of a copy whose folder takes
+// no new files, go to the user's own export folder, "Oscilloscope" in the documents folder,
+// created when first needed.
 //
 // Not thread-safe: call from the GUI thread only, where the exports are written.
 class ExportLocation {
@@ -35,12 +37,18 @@ public:
 
     QString userFolder() const;
 
+    // Whether the program in this folder is an installed one: its desktop entry lies where an
+    // installation puts it, at installedMarker() from the program's folder.
+    static bool isInstalledProgramFolder(const QString& programFolder);
+    static QString installedMarker();
+
     // The documents folder of the user running the program.
     static QString standardDocumentsFolder();
 
 private:
     QString m_programFolder;
     QString m_documentsFolder;
+    bool m_installed = false;
     bool m_userFolderUsed = false;
     bool m_noticeGiven = false;
 };

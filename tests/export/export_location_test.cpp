@@ -101,6 +101,32 @@ TEST_F(ExportPlace, ReadOnlyProgramFolderSendsTheFilesToTheUserFolderAndSaysSoOn
     EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "6\r\n");
 }
 
+// An installed program's folder is shared with every other program: even when it takes new
+// files (as /usr/bin does for root), the files go to the user's folder. The layout is made here
+// as an installation makes it: the program's folder and, beside it, the desktop entry.
+TEST_F(ExportPlace, InstalledProgramWritesToTheUserFolderEvenWhenItsFolderTakesFiles) {
+    const QString prefix = folder() + QStringLiteral("/prefix");
+    const QString bin = prefix + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString marker = QDir::cleanPath(QDir(bin).filePath(ExportLocation::installedMarker()));
+    ASSERT_TRUE(marker.startsWith(prefix + u'/')) << marker.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(marker).path()));
+    ASSERT_TRUE(test::writeFileBytes(marker, "[Desktop Entry]\n"));
+    makeDispatch(bin);
+
+    saveBoth(9, -10);
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundL.txt")), "9\r\n");
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "-10\r\n");
+    EXPECT_EQ(notices, (std::vector<QString>{userFolder()}));
+    EXPECT_TRUE(QDir(bin).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // The same folder without the installation beside it is a copy of its own: files stay there.
+    ASSERT_TRUE(QFile::remove(marker));
+    makeDispatch(bin);
+    saveBoth(11, 12);
+    EXPECT_EQ(readFileBytes(bin + QStringLiteral("/SoundL.txt")), "11\r\n");
+}
+
 TEST_F(ExportPlace, UserFolderThatCannotBeMadeIsReportedWithTheFile) {
     const QString blocker = QDir(documents()).filePath(QStringLiteral("not-a-folder"));
     ASSERT_TRUE(test::writeFileBytes(blocker, "x"));
