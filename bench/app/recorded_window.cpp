@@ -138,8 +138,8 @@ void RecordedWindow::record() {
 
     if (!engine.recordingFull() || engine.heldCount() != SignalEngine::HeldCapacity)
         m_failure = QStringLiteral("the recording is not full: %1 pairs").arg(engine.heldCount());
-    else if (engine.channelMode() != 3)
-        m_failure = QStringLiteral("channel mode %1 instead of 3").arg(engine.channelMode());
+    else if (engine.channelMode() != ChannelMode{true, true, false})
+        m_failure = QStringLiteral("the channel mode is not both channels without recording");
     else if (!button("allButton")->isEnabled() || !button("saveButton")->isEnabled())
         m_failure = QStringLiteral("the review buttons are disabled");
     else if (m_library.isCapturing())

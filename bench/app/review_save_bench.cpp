@@ -18,7 +18,6 @@
 
 namespace {
 
-using scope::DataValue;
 using scope::RecordedWindow;
 using scope::SignalEngine;
 
@@ -56,8 +55,7 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
     SignalEngine& engine = *window->mainWindow().engine();
     QTimer& timer = *window->mainWindow().reviewTimer();
     QAbstractButton& allButton = *window->button("allButton");
-    const int mode = (left ? 1 : 0) + (right ? 2 : 0);
-    if (engine.channelMode() != mode) {
+    if (engine.channelMode() != scope::ChannelMode{left, right, false}) {
         state.SkipWithError("the channel check boxes did not set the mode");
         return;
     }
@@ -70,7 +68,7 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
         paints.handleEventsUntilPainted();
         const std::int64_t paintsBefore = paints.count();
         const auto start = std::chrono::steady_clock::now();
-        engine.showReview(DataValue(0));
+        engine.showReview(0);
         paints.handleEventsUntilPainted();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -12,7 +13,8 @@
 #include <vector>
 
 #include "export/export_file_writer.h"
-#include "export/status_dispatch.h"
+#include "export/export_list.h"
+#include "export/recording_export.h"
 
 namespace {
 
@@ -30,43 +32,59 @@ long long peakResidentBytes() {
     return -1;
 }
 
-std::vector<std::int32_t> randomChannel(std::mt19937& generator) {
+std::vector<std::int16_t> randomChannel(std::mt19937& generator) {
     std::uniform_int_distribution<std::int32_t> sample(-32768, 32767);
-    std::vector<std::int32_t> values(FullChannel);
+    std::vector<std::int16_t> values(FullChannel);
     for (auto& v : values)
-        v = sample(generator);
+        v = static_cast<std::int16_t>(sample(generator));
     return values;
 }
 
-// One whole export of a full recording as the engine drives it: every left value, statuses 2 and
-// 4, every right value, statuses 3 and 4, with both files written to disk. The files go to a
-// folder under the working directory so that they reach a real file system rather than memory.
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// "Сохранить" on a full recording: both channels formatted from the held samples and written to
+// disk, each file synced, as RecordingExport does it. Beside it, in the same iteration, the floor:
+// writing and syncing the same bytes, already formatted, through the same writer. The iteration
+// time is the save's; floorMs is the floor's and saveOverFloor their ratio, so that a busy disk
+// or machine moves both. The files go to a folder under the working directory so that they reach
+// a real file system rather than memory.
 void BM_FullExport(benchmark::State& state) {
     std::mt19937 generator(12345);
-    const std::vector<std::int32_t> left = randomChannel(generator);
-    const std::vector<std::int32_t> right = randomChannel(generator);
+    const std::vector<std::int16_t> left = randomChannel(generator);
+    const std::vector<std::int16_t> right = randomChannel(generator);
     QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench_export-XXXXXX")));
-    if (!dir.isValid()) {
+    QTemporaryDir floorDir(QDir::current().filePath(QStringLiteral("bench_export-XXXXXX")));
+    if (!dir.isValid() || !floorDir.isValid()) {
         state.SkipWithError("no folder for the export files");
         return;
     }
-    scope::StatusDispatch dispatch(dir.path());
+    scope::RecordingExport recordingExport(dir.path(), dir.path());
     bool failed = false;
-    dispatch.fileWriteFailed.connect([&failed](QString, QString) { failed = true; });
+    QObject::connect(&recordingExport, &scope::RecordingExport::fileWriteFailed,
+                     [&failed](const QString&, const QString&) { failed = true; });
+    scope::ExportList leftText;
+    scope::ExportList rightText;
+    leftText.format(left);
+    rightText.format(right);
+    const QString floorLeft = floorDir.filePath(scope::RecordingExport::leftFileName);
+    const QString floorRight = floorDir.filePath(scope::RecordingExport::rightFileName);
 
-    std::size_t peakCapacity = 0;
+    double saveMs = 0;
+    double floorMs = 0;
     const long long residentBefore = peakResidentBytes();
     for (auto _ : state) {
-        for (std::int32_t v : left)
-            dispatch.exportValue(v);
-        peakCapacity = std::max(peakCapacity, dispatch.exportList().capacityBytes());
-        dispatch.statusDispatch(scope::EngineStatus::code(scope::EngineStatus::LeftExported));
-        dispatch.statusDispatch(scope::EngineStatus::code(scope::EngineStatus::ChannelExported));
-        for (std::int32_t v : right)
-            dispatch.exportValue(v);
-        peakCapacity = std::max(peakCapacity, dispatch.exportList().capacityBytes());
-        dispatch.statusDispatch(scope::EngineStatus::code(scope::EngineStatus::RightExported));
-        dispatch.statusDispatch(scope::EngineStatus::code(scope::EngineStatus::ChannelExported));
+        const auto saveStart = std::chrono::steady_clock::now();
+        recordingExport.writeLeft(left);
+        recordingExport.writeRight(right);
+        const double save = millisecondsSince(saveStart);
+        const auto floorStart = std::chrono::steady_clock::now();
+        failed = !scope::writeExportFile(floorLeft, leftText.text()).ok || failed;
+        failed = !scope::writeExportFile(floorRight, rightText.text()).ok || failed;
+        floorMs += millisecondsSince(floorStart);
+        saveMs += save;
+        state.SetIterationTime(save / 1000.0);
     }
     const long long residentAfter = peakResidentBytes();
     if (failed) {
@@ -74,55 +92,39 @@ void BM_FullExport(benchmark::State& state) {
         return;
     }
 
-    const auto leftBytes = QFileInfo(dispatch.exportPathJoin(scope::StatusDispatch::leftFileName)).size();
-    const auto rightBytes = QFileInfo(dispatch.exportPathJoin(scope::StatusDispatch::rightFileName)).size();
-    const double largerFile = static_cast<double>(std::max(leftBytes, rightBytes));
-    state.counters["largerFileMB"] = largerFile / 1e6;
-    state.counters["listCapacityMB"] = static_cast<double>(peakCapacity) / 1e6;
+    const auto leftBytes = QFileInfo(dir.filePath(scope::RecordingExport::leftFileName)).size();
+    const auto rightBytes = QFileInfo(dir.filePath(scope::RecordingExport::rightFileName)).size();
+    if (leftBytes != static_cast<qint64>(leftText.text().size()) ||
+        rightBytes != static_cast<qint64>(rightText.text().size())) {
+        state.SkipWithError("the saved files differ in size from the floor's");
+        return;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["floorMs"] = floorMs / iterations;
+    state.counters["saveOverFloor"] = saveMs / floorMs;
+    state.counters["largerFileMB"] = static_cast<double>(std::max(leftBytes, rightBytes)) / 1e6;
     state.counters["peakRssGrowthMB"] = static_cast<double>(residentAfter - residentBefore) / 1e6;
-    state.counters["capacityPerFile"] = static_cast<double>(peakCapacity) / largerFile;
-    state.counters["rssGrowthPerFile"] = static_cast<double>(residentAfter - residentBefore) / largerFile;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(2 * FullChannel));
     state.SetBytesProcessed(state.iterations() * (leftBytes + rightBytes));
 }
-BENCHMARK(BM_FullExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullExport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-// The list alone, without the files, to tell the cost of forming the text from the cost of I/O.
-void BM_ExportListAppend(benchmark::State& state) {
+// Both channels of a full recording formatted into memory, without the files: the cost of forming
+// the text apart from the cost of I/O.
+void BM_FormatBothChannels(benchmark::State& state) {
     std::mt19937 generator(12345);
-    const std::vector<std::int32_t> values = randomChannel(generator);
+    const std::vector<std::int16_t> left = randomChannel(generator);
+    const std::vector<std::int16_t> right = randomChannel(generator);
     scope::ExportList list;
     for (auto _ : state) {
-        for (std::int32_t v : values)
-            list.append(v);
+        list.format(left);
         benchmark::DoNotOptimize(list.text().data());
-        list.clear();
+        list.format(right);
+        benchmark::DoNotOptimize(list.text().data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(FullChannel));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(2 * FullChannel));
 }
-BENCHMARK(BM_ExportListAppend)->Unit(benchmark::kMillisecond);
-
-// One full channel's file alone, written and synced to disk, to tell the I/O from the rest.
-void BM_WriteFullChannelFile(benchmark::State& state) {
-    std::mt19937 generator(12345);
-    scope::ExportList list;
-    for (std::int32_t v : randomChannel(generator))
-        list.append(v);
-    QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench_export-XXXXXX")));
-    if (!dir.isValid()) {
-        state.SkipWithError("no folder for the export file");
-        return;
-    }
-    const QString path = dir.filePath(scope::StatusDispatch::leftFileName);
-    for (auto _ : state) {
-        if (!scope::writeExportFile(path, list.text()).ok) {
-            state.SkipWithError("the export file could not be written");
-            return;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(list.text().size()));
-}
-BENCHMARK(BM_WriteFullChannelFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormatBothChannels)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

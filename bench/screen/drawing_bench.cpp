@@ -29,13 +29,13 @@ void drawingAtShortestSweep(benchmark::State& state) {
     constexpr int BlockPairs = 4410;
     std::mt19937 generator(1234);
     std::uniform_int_distribution<int> row(0, ScreenHeight);
-    std::vector<double> rightRows(SweepPairs * 10);
-    std::vector<double> leftRows(SweepPairs * 10);
+    std::vector<scope::ScreenPoint> rightRows(SweepPairs * 10);
+    std::vector<scope::ScreenPoint> leftRows(SweepPairs * 10);
     for (std::size_t i = 0; i < rightRows.size(); ++i) {
-        const std::int64_t column =
-            (static_cast<std::int64_t>(i % SweepPairs) * ScreenWidth + SweepPairs / 2) / SweepPairs;
-        rightRows[i] = static_cast<double>(row(generator) * std::int64_t{65536} + column);
-        leftRows[i] = static_cast<double>(row(generator) * std::int64_t{65536} + column);
+        const auto column = static_cast<std::int32_t>(
+            (static_cast<std::int64_t>(i % SweepPairs) * ScreenWidth + SweepPairs / 2) / SweepPairs);
+        rightRows[i] = {column, row(generator)};
+        leftRows[i] = {column, row(generator)};
     }
 
     std::int64_t pairs = 0;

@@ -6,8 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "core/byte_stream.h"
-#include "core/data_value.h"
 #include "engine/signal_engine.h"
 #include "screen/scope_screen.h"
 #include "screen/trace_points.h"
@@ -30,32 +28,29 @@ void liveSweep(benchmark::State& state) {
     scope::TracePoints points(screen);
 
     scope::SignalEngine engine;
-    engine.onRightPoint.connect([&points](double packed) { points.rightPoint(packed); });
-    engine.onLeftPoint.connect([&points](double packed) { points.leftPoint(packed); });
-    engine.onNewSweep.connect([&points](std::int32_t) { points.newSweep(); });
-    engine.setSweepLength(scope::DataValue(static_cast<std::int32_t>(state.range(0))));
-    engine.setScreenHeight(scope::DataValue(std::int32_t{screen.pictureHeight()}));
-    engine.setScreenWidth(scope::DataValue(std::int32_t{screen.pictureWidth()}));
-    engine.setChannelMode(scope::DataValue(3.0));
+    engine.onRightPoint = [&points](scope::ScreenPoint point) { points.rightPoint(point); };
+    engine.onLeftPoint = [&points](scope::ScreenPoint point) { points.leftPoint(point); };
+    engine.onNewSweep = [&points] { points.newSweep(); };
+    engine.setSweepLength(static_cast<std::int32_t>(state.range(0)));
+    engine.setScreenHeight(screen.pictureHeight());
+    engine.setScreenWidth(screen.pictureWidth());
+    engine.setChannelMode({true, true, false});
 
     std::mt19937 generator(4321);
     std::uniform_int_distribution<int> sample(-32768, 32767);
-    std::vector<scope::ByteStream> blocks(BlockCount);
-    for (scope::ByteStream& block : blocks) {
+    std::vector<std::vector<std::uint8_t>> blocks(BlockCount);
+    for (std::vector<std::uint8_t>& block : blocks) {
         for (int i = 0; i < BlockPairs * 2; ++i) {
             const auto value = static_cast<std::uint16_t>(sample(generator));
-            const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                           static_cast<std::uint8_t>(value >> 8)};
-            block.append(bytes, sizeof bytes);
+            block.push_back(static_cast<std::uint8_t>(value & 0xFF));
+            block.push_back(static_cast<std::uint8_t>(value >> 8));
         }
     }
 
     std::int64_t pairs = 0;
     std::size_t next = 0;
     for (auto _ : state) {
-        scope::ByteStream& block = blocks[next++ % blocks.size()];
-        block.setPosition(0);
-        engine.feedSamples(scope::DataValue(block));
+        engine.feedSamples(blocks[next++ % blocks.size()]);
         QApplication::processEvents();
         pairs += BlockPairs;
     }

@@ -8,7 +8,7 @@
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
 #include "engine/signal_engine.h"
-#include "export/status_dispatch.h"
+#include "export/recording_export.h"
 #include "help/help_window.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
@@ -57,7 +57,7 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
     m_scopeScreen = new ScopeScreen(window());
     m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
     m_engine = std::make_unique<SignalEngine>();
-    m_statusDispatch = std::make_unique<StatusDispatch>(programFolder);
+    m_recordingExport = std::make_unique<RecordingExport>(programFolder);
     m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
     buildSyncLevelBar();
     buildReviewTimer();
@@ -66,7 +66,7 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
 
     joinEngine();
     joinControlPanel();
-    joinStatusDispatch();
+    joinRecordingExport();
     joinScreenAndWindow();
 }
 
@@ -94,7 +94,7 @@ void MainWindow::buildSyncLevelBar() {
     m_syncLevelBar->setValue(0);
     m_syncLevelBar->setTickInterval(1024);
     m_syncLevelBar->setTickPosition(QSlider::TicksRight);
-    m_syncLevelBar->positionReport.connect(link([this](std::int32_t) { sendSyncWord(); }));
+    m_syncLevelBar->positionReport.connect(link([this](std::int32_t) { sendSync(); }));
 }
 
 void MainWindow::buildReviewTimer() {
@@ -108,31 +108,41 @@ void MainWindow::buildReviewTimer() {
 }
 
 void MainWindow::joinEngine() {
-    m_engine->onRightPoint.connect([this](double point) { m_tracePoints->rightPoint(point); });
-    m_engine->onLeftPoint.connect([this](double point) { m_tracePoints->leftPoint(point); });
-    m_engine->onNewSweep.connect([this](std::int32_t) { m_tracePoints->newSweep(); });
-    m_engine->onStatus.connect(
-        [this](const EngineStatus& status) { m_statusDispatch->statusDispatch(status); });
-    m_engine->onExportValue.connect([this](std::int32_t value) { m_statusDispatch->exportValue(value); });
-    m_engine->gainSource = [this] { return DataValue(m_controlPanel->gainPosition()); };
+    SignalEngine& engine = *m_engine;
+    engine.onRightPoint = [this](ScreenPoint point) { m_tracePoints->rightPoint(point); };
+    engine.onLeftPoint = [this](ScreenPoint point) { m_tracePoints->leftPoint(point); };
+    engine.onNewSweep = [this] { m_tracePoints->newSweep(); };
+    // Leaving a recording and starting a review both end the capture, as "Стоп" does.
+    engine.onRecordingEnded = [this] { m_controlPanel->stopRequest(); };
+    engine.onReviewStarted = [this] { m_controlPanel->stopRequest(); };
+    engine.onBufferFull = [this] { onBufferFull(); };
+    engine.onRateCount = [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); };
+    engine.onReviewLength = [this](std::int32_t pairs) { m_controlPanel->showRate(pairs); };
+    engine.onChannelExported = [this](SignalEngine::Channel channel, std::span<const std::int16_t> samples) {
+        if (channel == SignalEngine::Channel::Left)
+            m_recordingExport->writeLeft(samples);
+        else
+            m_recordingExport->writeRight(samples);
+    };
+    engine.gainSource = [this] { return m_controlPanel->gainPosition(); };
 }
 
 void MainWindow::joinControlPanel() {
     ControlPanel& panel = *m_controlPanel;
     panel.showMessage = [this](const QString& title, const QString& text) { showMessage(title, text); };
-    panel.blockOutput.connect(link([this](const DataValue& block) { deliverBlock(block); }));
+    panel.blockOutput.connect(link([this](SampleBlock block) { deliverBlock(block); }));
     panel.sweepLengthOutput.connect(link([this](std::int32_t length) {
-        m_engine->setSweepLength(DataValue(length));
+        m_engine->setSweepLength(length);
         sendScreenSize();
     }));
     panel.rateTickOutput.connect(link([this] { m_engine->reportRate(); }));
-    panel.syncModeOutput.connect(link([this](double mode) {
-        m_syncMode = DataValue(mode);
-        sendSyncWord();
+    panel.syncModeOutput.connect(link([this](SyncSlope slope) {
+        m_syncSlope = slope;
+        sendSync();
     }));
-    panel.channelModeOutput.connect(link([this](double mode) { m_engine->setChannelMode(DataValue(mode)); }));
+    panel.channelModeOutput.connect(link([this](ChannelMode mode) { m_engine->setChannelMode(mode); }));
     panel.reviewRequestOutput.connect(link([this](std::int32_t step) { requestReview(step); }));
-    panel.spanOutput.connect(link([this](std::int32_t span) { m_engine->selectSpan(DataValue(span)); }));
+    panel.spanOutput.connect(link([this](std::int32_t span) { m_engine->selectSpan(span); }));
     panel.saveOutput.connect(link([this] { m_engine->exportRecording(); }));
     panel.helpOutput.connect(link([this] { m_help->toggle(); }));
     panel.exitOutput.connect(
@@ -140,20 +150,16 @@ void MainWindow::joinControlPanel() {
     panel.mouseXSource = [this] { return static_cast<std::int32_t>(m_scopeScreen->lastMouseX()); };
 }
 
-void MainWindow::joinStatusDispatch() {
-    m_statusDispatch->stopRequest.connect([this] { m_controlPanel->stopRequest(); });
-    m_statusDispatch->rateLabel.connect([this](std::int32_t value) { m_controlPanel->showRate(value); });
-    m_statusDispatch->rateCount.connect(
-        [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); });
-    m_statusDispatch->bufferFullMessage.connect([this] { bufferFullMessage(); });
-    m_statusDispatch->fileWriteFailed.connect(
-        [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
-    m_statusDispatch->userFolderNotice.connect([this](const QString& folder) {
-        showMessage(QStringLiteral("Сохранение"),
-                    QStringLiteral("Файлы SoundL.txt и SoundR.txt сохраняются не в папку программы, "
-                                   "а в папку\n%1")
-                        .arg(QDir::toNativeSeparators(folder)));
-    });
+void MainWindow::joinRecordingExport() {
+    QObject::connect(m_recordingExport.get(), &RecordingExport::fileWriteFailed, window(),
+                     [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
+    QObject::connect(
+        m_recordingExport.get(), &RecordingExport::userFolderUsed, window(), [this](const QString& folder) {
+            showMessage(QStringLiteral("Сохранение"),
+                        QStringLiteral("Файлы SoundL.txt и SoundR.txt сохраняются не в папку программы, "
+                                       "а в папку\n%1")
+                            .arg(QDir::toNativeSeparators(folder)));
+        });
 }
 
 void MainWindow::joinScreenAndWindow() {
@@ -181,7 +187,7 @@ MainWindow::~MainWindow() {
     delete m_syncLevelBar;
     m_syncLevelBar = nullptr;
     m_engine.reset();
-    m_statusDispatch.reset();
+    m_recordingExport.reset();
     m_tracePoints.reset();
     delete m_reviewTimer;
     m_reviewTimer = nullptr;
@@ -200,20 +206,18 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::sendScreenSize() {
-    m_engine->setScreenHeight(DataValue(static_cast<std::int32_t>(m_scopeScreen->pictureHeight())));
-    m_engine->setScreenWidth(DataValue(static_cast<std::int32_t>(m_scopeScreen->pictureWidth())));
+    m_engine->setScreenHeight(m_scopeScreen->pictureHeight());
+    m_engine->setScreenWidth(m_scopeScreen->pictureWidth());
 }
 
-void MainWindow::sendSyncWord() {
-    // The sync word: the mode times 100000, minus the bar position, both read now.
-    const double position = m_syncLevelBar->value();
-    const double mode = m_syncMode.toInt();
-    m_engine->setSync(DataValue(-position + mode * 100000.0));
+void MainWindow::sendSync() {
+    // The level is the bar's position, read now, with its sign turned.
+    m_engine->setSync(m_syncSlope, -m_syncLevelBar->value());
 }
 
 void MainWindow::requestReview(std::int32_t step) {
     m_tracePoints->newSweep();
-    m_reviewStep = DataValue(step);
+    m_reviewStep = step;
     // A request while the timer waits only replaces the value: one review follows, with the last.
     if (!m_reviewTimer->isActive())
         m_reviewTimer->start();
@@ -224,7 +228,7 @@ void MainWindow::onMouseButton(std::int32_t index) {
     m_controlPanel->mouseButton(index);
 }
 
-void MainWindow::deliverBlock(const DataValue& block) {
+void MainWindow::deliverBlock(SampleBlock block) {
     m_blockInProgress = true;
     m_engine->feedSamples(block);
     m_blockInProgress = false;
@@ -236,7 +240,9 @@ void MainWindow::deliverBlock(const DataValue& block) {
     }
 }
 
-void MainWindow::bufferFullMessage() {
+void MainWindow::onBufferFull() {
+    // The capture stops before the box is shown, so no further block arrives while it is open.
+    m_controlPanel->stopRequest();
     if (m_blockInProgress)
         m_bufferFullPending = true;
     else

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/data_value.h"
+#include "engine/engine_types.h"
 
 class QTimer;
 class QWidget;
@@ -17,14 +17,14 @@ class MainWindowFrame;
 class ScopeScreen;
 class TrackBar;
 class TracePoints;
-class StatusDispatch;
+class RecordingExport;
 class SoundLibrary;
 class SignalEngine;
 class ControlPanel;
 class HelpWindow;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
-// trace points, the status dispatch and the review timer, hosts the control panel and the help
+// trace points, the recording export and the review timer, hosts the control panel and the help
 // window, and joins them all. Every join that a user action or a captured block can set off
 // does nothing until startUp() enables the links, so that nothing half-built ever runs.
 //
@@ -68,17 +68,17 @@ private:
     void buildReviewTimer();
     void joinEngine();
     void joinControlPanel();
-    void joinStatusDispatch();
+    void joinRecordingExport();
     void joinScreenAndWindow();
     // A join that is inert until the links are enabled.
     template <typename F> auto link(F target);
 
     void sendScreenSize();
-    void sendSyncWord();
+    void sendSync();
     void requestReview(std::int32_t step);
     void onMouseButton(std::int32_t index);
-    void deliverBlock(const DataValue& block);
-    void bufferFullMessage();
+    void deliverBlock(SampleBlock block);
+    void onBufferFull();
     void fileWriteFailed(const QString& path, const QString& reason);
 
     std::unique_ptr<MainWindowFrame> m_frame;
@@ -86,13 +86,13 @@ private:
     ControlPanel* m_controlPanel = nullptr; // child of the main window
     TrackBar* m_syncLevelBar = nullptr;     // child of the main window
     std::unique_ptr<SignalEngine> m_engine;
-    std::unique_ptr<StatusDispatch> m_statusDispatch;
+    std::unique_ptr<RecordingExport> m_recordingExport;
     std::unique_ptr<TracePoints> m_tracePoints;
     QTimer* m_reviewTimer = nullptr; // child of the main window
     std::unique_ptr<HelpWindow> m_help;
 
-    DataValue m_syncMode;   // the last sync mode value; empty reads as 0
-    DataValue m_reviewStep; // the last review request
+    SyncSlope m_syncSlope = SyncSlope::Off; // the last slope the sync buttons chose
+    std::int32_t m_reviewStep = 0;          // the last review request, in pixels
     bool m_linksEnabled = false;
     bool m_blockInProgress = false;
     bool m_bufferFullPending = false;

@@ -8,11 +8,11 @@
 #include <functional>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "capture/capture_control_thread.h"
 #include "capture/capture_ring.h"
 #include "capture/capture_wakeup.h"
-#include "core/byte_stream.h"
 
 namespace scope {
 
@@ -106,9 +106,9 @@ struct CaptureRecorder::Private {
     std::uint64_t stopNumber = 0;
     // Set while deliverPending runs, so that a nested event loop cannot start a second drain.
     bool draining = false;
-    std::unique_ptr<ByteStream> block;
+    std::unique_ptr<std::vector<std::uint8_t>> block;
     // A block buffer released while it was being delivered; freed once the delivery returns.
-    std::unique_ptr<ByteStream> retiredBlock;
+    std::unique_ptr<std::vector<std::uint8_t>> retiredBlock;
     // Declared last, so that it is gone (its queue run, or a hung thread left behind) before the
     // rest of the recorder is.
     CaptureControlThread control;
@@ -167,15 +167,15 @@ void CaptureRecorder::open() {
         errorOutput(d->library.lastErrorCode());
 }
 
-void CaptureRecorder::start(const DataValue& rate, int input) {
+void CaptureRecorder::start(std::int32_t rate, int input) {
     // A second start while a capture runs would leave the first stream feeding a ring; it is
     // stopped first.
     if (d->running)
         stop();
     if (d->draining && d->block)
         d->retiredBlock = std::move(d->block);
-    d->block = std::make_unique<ByteStream>();
-    const int pairsPerSecond = rate.toInt();
+    d->block = std::make_unique<std::vector<std::uint8_t>>();
+    const int pairsPerSecond = rate;
     if (!d->ring || d->ring.use_count() > 1)
         d->ring = std::make_shared<CaptureRing>(RingPairs);
     d->ring->reset(pairsPerSecond);
@@ -297,14 +297,11 @@ void CaptureRecorder::deliverUntilGap(CaptureRing& ring, std::uint64_t capture, 
             return;
         // The ring is read straight into the block buffer: one copy from the audio thread's
         // bytes to what the engine reads.
-        ByteStream& block = *d->block;
-        block.clear();
+        std::vector<std::uint8_t>& block = *d->block;
         block.resize(wanted * CaptureRing::PairBytes);
         const std::size_t pairs = ring.readPairs(block.data(), wanted);
-        block.resize(pairs * CaptureRing::PairBytes);
         budget -= pairs;
-        block.setPosition(0);
-        blockOutput(DataValue(block));
+        blockOutput(SampleBlock(block.data(), pairs * CaptureRing::PairBytes));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "capture/sound_library.h"
-#include "core/data_value.h"
 #include "core/slot.h"
+#include "engine/engine_types.h"
 
 namespace scope {
 
@@ -49,9 +49,9 @@ public:
     // failure errorOutput gets the library's code, also when it is 0.
     void open();
     // Starts capturing from `input` (an index into the library's inputs, -1 for the default) at
-    // `rate` pairs per second (read as an integer). Returns at once; a failure arrives later on
+    // `rate` pairs per second. Returns at once; a failure arrives later on
     // startFailedOutput. A capture already running is stopped first.
-    void start(const DataValue& rate, int input);
+    void start(std::int32_t rate, int input);
     // Stops the capture, if one runs, and drops what waits in the ring. Returns at once; when the
     // library does not stop within StopTimeoutMs, stopAbandonedOutput fires. Safe from inside
     // blockOutput: the block being delivered stays valid until it returns.
@@ -67,8 +67,8 @@ public:
     // block is being delivered.
     void deliverPending();
 
-    // One captured block as a stream value: the block buffer, positioned at 0, whole pairs only.
-    Slot<const DataValue&> blockOutput;
+    // One captured block, whole pairs only; the bytes stay valid until the output returns.
+    Slot<SampleBlock> blockOutput;
     // The library's code when open() failed.
     Slot<std::int32_t> errorOutput;
     // A start failed, with the library's code (0 when it gave none); capture is not running.

@@ -23,37 +23,47 @@ constexpr std::int32_t BytesPerPair = 4;
 // The gain bar position assumed when no gain source is joined.
 constexpr std::int32_t DefaultGain = 10;
 
+// The channel mode as the live loop keeps it: left 1, right 2, recording 4.
+constexpr std::uint8_t LeftBit = 1;
+constexpr std::uint8_t RightBit = 2;
+constexpr std::uint8_t RecordingBit = 4;
+
+std::uint8_t modeBits(ChannelMode mode) {
+    return static_cast<std::uint8_t>((mode.left ? LeftBit : 0) | (mode.right ? RightBit : 0) |
+                                     (mode.recording ? RecordingBit : 0));
+}
+
 bool liveDrawsLeft(std::uint8_t mode) {
-    return mode < 8 && (mode & 1u) != 0;
+    return (mode & LeftBit) != 0;
 }
 
 bool liveDrawsRight(std::uint8_t mode) {
-    return mode < 8 && (mode & 2u) != 0;
+    return (mode & RightBit) != 0;
 }
 
 bool records(std::uint8_t mode) {
-    return mode >= 4 && mode <= 7;
+    return (mode & RecordingBit) != 0;
 }
 
 // A review draws only in the display modes; a recording mode shows nothing.
 bool reviewDrawsLeft(std::uint8_t mode) {
-    return mode < 4 && (mode & 1u) != 0;
+    return !records(mode) && liveDrawsLeft(mode);
 }
 
 bool reviewDrawsRight(std::uint8_t mode) {
-    return mode < 4 && (mode & 2u) != 0;
+    return !records(mode) && liveDrawsRight(mode);
 }
 
 std::int16_t readSample(const std::uint8_t* bytes) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
 
-// y × 65536 + x in 64 bits. A review with an extreme gain can push y beyond 47 bits; the sum then
-// wraps around as two's complement arithmetic does instead of overflowing.
-double packedPoint(std::int64_t y, std::int32_t x) {
-    const std::uint64_t packed =
-        static_cast<std::uint64_t>(y) * 65536u + static_cast<std::uint64_t>(static_cast<std::int64_t>(x));
-    return static_cast<double>(static_cast<std::int64_t>(packed));
+// A point at column x and row y. A review with an extreme gain, shift or screen height can put
+// the row beyond 32 bits; it is held at the nearest end, far off the screen on the same side.
+ScreenPoint screenPoint(std::int64_t y, std::int32_t x) {
+    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    return {x, static_cast<std::int32_t>(std::clamp(y, lowest, highest))};
 }
 
 // The row of a live sample: 32767 - s is exact, and the product is taken in extended precision.
@@ -175,7 +185,16 @@ struct SignalEngine::State {
 };
 
 SignalEngine::SignalEngine()
-    : d(std::make_unique<State>()) {}
+    : onRightPoint([](ScreenPoint) {})
+    , onLeftPoint([](ScreenPoint) {})
+    , onNewSweep([] {})
+    , onRecordingEnded([] {})
+    , onReviewStarted([] {})
+    , onBufferFull([] {})
+    , onRateCount([](std::int32_t) {})
+    , onReviewLength([](std::int32_t) {})
+    , onChannelExported([](Channel, std::span<const std::int16_t>) {})
+    , d(std::make_unique<State>()) {}
 
 SignalEngine::~SignalEngine() = default;
 
@@ -230,7 +249,7 @@ private:
         ++m_live.processedCount;
         if (m_live.sweepPosition >= m_live.sweepLength) {
             publish();
-            m_engine.onNewSweep(0);
+            m_engine.onNewSweep();
             reload();
             m_live.sweepPosition = 0;
         }
@@ -261,9 +280,9 @@ private:
         m_live.lastDrawnX = x;
         publish();
         if (drawRight)
-            m_engine.onRightPoint(packedPoint(liveRow(m_live.currentRight, m_yScale), x));
+            m_engine.onRightPoint(screenPoint(liveRow(m_live.currentRight, m_yScale), x));
         if (drawLeft)
-            m_engine.onLeftPoint(packedPoint(liveRow(leftSample, m_yScale), x));
+            m_engine.onLeftPoint(screenPoint(liveRow(leftSample, m_yScale), x));
         reload();
     }
 
@@ -287,7 +306,7 @@ private:
     void reportFull() {
         m_fullReported = true;
         publish();
-        m_engine.onStatus(EngineStatus::code(EngineStatus::BufferFull));
+        m_engine.onBufferFull();
         reload();
     }
 
@@ -342,76 +361,62 @@ private:
     double m_yScale = 0.0;
 };
 
-void SignalEngine::feedSamples(const DataValue& block) {
+void SignalEngine::feedSamples(SampleBlock block) {
     State& s = *d;
     if (s.live.sweepLength == 0)
         s.live.sweepLength = DefaultSweepLength;
-    ByteStream* stream = block.stream();
-    if (stream == nullptr)
-        return;
-    const std::size_t pairs = stream->remaining() / BytesPerPair;
-    LiveFeed(*this, stream->current(), pairs).run();
-    stream->skip(pairs * BytesPerPair);
+    LiveFeed(*this, block.data(), block.size() / BytesPerPair).run();
 }
 
-void SignalEngine::setSweepLength(const DataValue& pairs) {
-    d->live.sweepLength = pairs.toInt();
+void SignalEngine::setSweepLength(std::int32_t pairs) {
+    d->live.sweepLength = pairs;
 }
 
-void SignalEngine::setScreenHeight(const DataValue& pixels) {
-    d->yScale = static_cast<double>(pixels.toInt()) / 65536.0;
+void SignalEngine::setScreenHeight(std::int32_t pixels) {
+    d->yScale = static_cast<double>(pixels) / 65536.0;
 }
 
-void SignalEngine::setScreenWidth(const DataValue& pixels) {
-    d->screenWidth = pixels.toInt();
+void SignalEngine::setScreenWidth(std::int32_t pixels) {
+    d->screenWidth = pixels;
     d->setXScale(d->liveXScale());
 }
 
-void SignalEngine::setSync(const DataValue& syncWord) {
-    const std::int32_t word = syncWord.toInt();
-    if (word < -50000) {
-        d->syncSign = -1;
-        d->syncLevel = word + 100000;
-    } else if (word > 50000) {
-        d->syncSign = 1;
-        d->syncLevel = word - 100000;
-    } else {
-        d->syncSign = 0;
-        d->syncLevel = word;
-    }
+void SignalEngine::setSync(SyncSlope slope, std::int32_t level) {
+    d->syncSign = slope == SyncSlope::Falling ? 1 : slope == SyncSlope::Rising ? -1 : 0;
+    d->syncLevel = level;
 }
 
-void SignalEngine::setChannelMode(const DataValue& channelMode) {
+void SignalEngine::setChannelMode(ChannelMode mode) {
     State& s = *d;
     s.previousMode = s.channelMode;
-    s.channelMode = static_cast<std::uint8_t>(static_cast<std::uint32_t>(channelMode.toInt()) & 0xFFu);
-    if (s.channelMode > 3 && s.previousMode < 4) {
+    s.channelMode = modeBits(mode);
+    if (records(s.channelMode) && !records(s.previousMode)) {
         s.live.recordCount = 0;
         s.live.full = false;
-    } else if (s.channelMode < 4 && s.previousMode > 3) {
-        onStatus(EngineStatus::code(EngineStatus::RecordingLeftOrReview));
+    } else if (!records(s.channelMode) && records(s.previousMode)) {
+        onRecordingEnded();
     }
 }
 
-void SignalEngine::reportRate(const DataValue&) {
+void SignalEngine::reportRate() {
     const auto count = static_cast<std::int32_t>(d->live.processedCount);
-    onStatus(EngineStatus::count(count));
+    onRateCount(count);
     d->live.processedCount = 0;
 }
 
-void SignalEngine::selectSpan(const DataValue& spanPixels) {
+void SignalEngine::selectSpan(std::int32_t spanPixels) {
     d->selectionPending = true;
-    d->selectionSpan = spanPixels.toInt();
+    d->selectionSpan = spanPixels;
 }
 
-void SignalEngine::showReview(const DataValue& step) {
+void SignalEngine::showReview(std::int32_t step) {
     State& s = *d;
-    s.reviewStep = step.toInt();
-    const std::int32_t gain = gainSource ? gainSource().toInt() : DefaultGain;
+    s.reviewStep = step;
+    const std::int32_t gain = gainSource ? gainSource() : DefaultGain;
     const double gainFactor = static_cast<double>(101 - std::int64_t{gain}) / 10.0;
 
     s.moveReviewWindow();
-    onStatus(EngineStatus::code(EngineStatus::RecordingLeftOrReview));
+    onReviewStarted();
 
     // An empty window is one sample at column 0; a zero scale keeps it there.
     s.setXScale(s.reviewLength > 0 ? static_cast<double>(s.screenWidth) / static_cast<double>(s.reviewLength)
@@ -422,7 +427,7 @@ void SignalEngine::showReview(const DataValue& step) {
     else
         s.live.currentX = s.columns.columnAt(s.reviewLength);
 
-    onStatus(EngineStatus::count(s.reviewLength));
+    onReviewLength(s.reviewLength);
     s.setXScale(s.liveXScale());
 }
 
@@ -454,27 +459,18 @@ void SignalEngine::drawReview(double gainFactor) {
             if (index < held) {
                 const auto at = static_cast<std::size_t>(index);
                 if (drawRight)
-                    onRightPoint(packedPoint(row(s.heldRight[at]), x));
+                    onRightPoint(screenPoint(row(s.heldRight[at]), x));
                 if (drawLeft)
-                    onLeftPoint(packedPoint(row(s.heldLeft[at]), x));
+                    onLeftPoint(screenPoint(row(s.heldLeft[at]), x));
             }
         }
         i = run.end;
     }
 }
 
-void SignalEngine::exportRecording(const DataValue&) {
-    const std::int32_t count = heldCount();
-    const std::int16_t* left = d->heldLeft.get();
-    const std::int16_t* right = d->heldRight.get();
-    for (std::int32_t i = 0; i < count; ++i)
-        onExportValue(left[i]);
-    onStatus(EngineStatus::code(EngineStatus::LeftExported));
-    onStatus(EngineStatus::code(EngineStatus::ChannelExported));
-    for (std::int32_t i = 0; i < count; ++i)
-        onExportValue(right[i]);
-    onStatus(EngineStatus::code(EngineStatus::RightExported));
-    onStatus(EngineStatus::code(EngineStatus::ChannelExported));
+void SignalEngine::exportRecording() {
+    onChannelExported(Channel::Left, heldLeftSamples());
+    onChannelExported(Channel::Right, heldRightSamples());
 }
 
 std::int32_t SignalEngine::sweepLength() const {
@@ -501,12 +497,13 @@ std::int32_t SignalEngine::syncLevel() const {
     return d->syncLevel;
 }
 
-std::int32_t SignalEngine::syncSign() const {
-    return d->syncSign;
+SyncSlope SignalEngine::syncSlope() const {
+    return d->syncSign > 0 ? SyncSlope::Falling : d->syncSign < 0 ? SyncSlope::Rising : SyncSlope::Off;
 }
 
-std::uint8_t SignalEngine::channelMode() const {
-    return d->channelMode;
+ChannelMode SignalEngine::channelMode() const {
+    const std::uint8_t bits = d->channelMode;
+    return {liveDrawsLeft(bits), liveDrawsRight(bits), records(bits)};
 }
 
 std::int32_t SignalEngine::currentX() const {
@@ -555,6 +552,14 @@ std::int16_t SignalEngine::heldRight(std::int32_t index) const {
 
 std::int32_t SignalEngine::heldCount() const {
     return d->live.full ? HeldCapacity : d->live.recordCount;
+}
+
+std::span<const std::int16_t> SignalEngine::heldLeftSamples() const {
+    return {d->heldLeft.get(), static_cast<std::size_t>(heldCount())};
+}
+
+std::span<const std::int16_t> SignalEngine::heldRightSamples() const {
+    return {d->heldRight.get(), static_cast<std::size_t>(heldCount())};
 }
 
 bool SignalEngine::recordingFull() const {

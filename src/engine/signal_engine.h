@@ -1,19 +1,18 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
-#include "core/data_value.h"
-#include "core/slot.h"
-#include "engine/engine_status.h"
+#include "engine/engine_types.h"
 
 namespace scope {
 
 // The signal engine: places every captured pair on the live sweep, syncs, reduces the points to
 // one per screen column, records into the held arrays, and reviews and exports what it holds.
-// It knows nothing of windows; its outputs are slots that the main window joins.
+// It knows nothing of windows; its outputs are callbacks that the main window joins, one for
+// each kind of event.
 //
 // Not thread-safe: every operation runs on one thread (the GUI thread), one at a time, and no
 // operation may be called from inside an output of another. The block given to feedSamples must
@@ -22,7 +21,7 @@ namespace scope {
 // Recording. recordCount is the held index that the next recorded pair goes to, and never
 // exceeds HeldCapacity - 1. The pair that fills the last index raises recordingFull() instead
 // of moving recordCount past it: from then on the recording keeps every pair it holds, stores
-// nothing more, and reports BufferFull once for each block that tries to record, so that a
+// nothing more, and fires onBufferFull once for each block that tries to record, so that a
 // capture started again in that state is stopped again. heldCount() is the number of pairs the
 // current recording holds: recordCount, or HeldCapacity once full. Entering a recording mode
 // starts again at index 0 and clears the full state.
@@ -40,29 +39,51 @@ public:
     SignalEngine(const SignalEngine&) = delete;
     SignalEngine& operator=(const SignalEngine&) = delete;
 
-    // Operations, each taking the one value its parameter names. feedSamples takes a byte
-    // stream of 16-bit little-endian stereo pairs (left first, 4 bytes a pair) and consumes the
-    // whole pairs in it; a sweep length is in pairs, the screen sizes and a span in pixels.
-    void feedSamples(const DataValue& block);
-    void setSweepLength(const DataValue& pairs);
-    void setScreenHeight(const DataValue& pixels);
-    void setScreenWidth(const DataValue& pixels);
-    void setSync(const DataValue& syncWord);
-    void setChannelMode(const DataValue& channelMode);
-    void reportRate(const DataValue& ignored = {});
-    void showReview(const DataValue& step);
-    void selectSpan(const DataValue& spanPixels);
-    void exportRecording(const DataValue& ignored = {});
+    // Operations. A sweep length is in pairs, the screen sizes, a review step and a span in
+    // pixels, the sync level in sample units.
+    //
+    // Takes every whole pair of the block, in order.
+    void feedSamples(SampleBlock block);
+    // A length of 0 stands for 444 pairs at the next block.
+    void setSweepLength(std::int32_t pairs);
+    void setScreenHeight(std::int32_t pixels);
+    void setScreenWidth(std::int32_t pixels);
+    // The level is where a sweep starts, and it shifts the review up or down (the shift bar's
+    // position with its sign turned, -32768 to 32768).
+    void setSync(SyncSlope slope, std::int32_t level);
+    // Entering a recording mode starts a new recording; leaving one fires onRecordingEnded.
+    void setChannelMode(ChannelMode mode);
+    // Fires onRateCount with the pairs processed since the last report.
+    void reportRate();
+    // Draws the review window after a step of `step` pixels (0 after "Всё" or a selection).
+    void showReview(std::int32_t step);
+    // The next review shows `spanPixels` of the screen (0: the whole recording).
+    void selectSpan(std::int32_t spanPixels);
+    // Gives each channel's held pairs to onChannelExported, left first.
+    void exportRecording();
 
-    // Outputs, fired synchronously from inside the operations. A point is packed as
-    // y * 65536 + x in pixels, y from the top of the screen.
-    Slot<double> onRightPoint;
-    Slot<double> onLeftPoint;
-    Slot<std::int32_t> onNewSweep; // always 0: the live sweep starts again at the left edge
-    Slot<EngineStatus> onStatus;
-    Slot<std::int32_t> onExportValue; // one held sample value
+    // Outputs, fired synchronously from inside the operations. Each does nothing until joined.
+    std::function<void(ScreenPoint)> onRightPoint;
+    std::function<void(ScreenPoint)> onLeftPoint;
+    // The live sweep starts again at the left edge.
+    std::function<void()> onNewSweep;
+    // A recording mode was left: the capture stops.
+    std::function<void()> onRecordingEnded;
+    // A review begins: the capture stops.
+    std::function<void()> onReviewStarted;
+    // The held arrays are full: fired by the pair that fills them and by every later block that
+    // tries to record, at most once a block.
+    std::function<void()> onBufferFull;
+    // The pairs processed since the last report, from reportRate.
+    std::function<void(std::int32_t pairs)> onRateCount;
+    // The length of the review window just drawn, in pairs.
+    std::function<void(std::int32_t pairs)> onReviewLength;
+    // One channel of the held recording, from exportRecording; the view is valid until the
+    // callback returns.
+    enum class Channel : std::uint8_t { Left, Right };
+    std::function<void(Channel, std::span<const std::int16_t> samples)> onChannelExported;
     // Asked at the start of each review for the gain bar position g (1..100); 10 when unset.
-    std::function<DataValue()> gainSource;
+    std::function<std::int32_t()> gainSource;
 
     // Read-only views of the state, for the window and for tests.
     std::int32_t sweepLength() const;
@@ -71,8 +92,8 @@ public:
     double yScale() const;
     std::int32_t screenWidth() const;
     std::int32_t syncLevel() const;
-    std::int32_t syncSign() const;
-    std::uint8_t channelMode() const;
+    SyncSlope syncSlope() const;
+    ChannelMode channelMode() const;
     std::int32_t currentX() const;
     std::int32_t lastDrawnX() const;
     std::int32_t recordCount() const;
@@ -85,8 +106,11 @@ public:
     // Entries of the held arrays, 0 for an index outside 0..HeldCapacity.
     std::int16_t heldLeft(std::int32_t index) const;
     std::int16_t heldRight(std::int32_t index) const;
-    // Pairs held by the current recording: what exportRecording streams per channel.
+    // Pairs held by the current recording: what exportRecording gives per channel.
     std::int32_t heldCount() const;
+    // The held pairs of the current recording, one channel each.
+    std::span<const std::int16_t> heldLeftSamples() const;
+    std::span<const std::int16_t> heldRightSamples() const;
     // True once the current recording has filled every held index.
     bool recordingFull() const;
 

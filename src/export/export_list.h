@@ -3,25 +3,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace scope {
 
-// The export list: the text lines that one channel's export gathers before the file is written.
-// Lines are kept as the finished file text in one contiguous buffer, each the decimal text of a
-// value followed by CR LF, so that writing the file is a single write with no second copy.
+// The export list: one channel's file text, formatted straight from the held samples into one
+// contiguous buffer, each line the decimal text of a sample followed by CR LF, so that writing
+// the file is a single write with no second copy.
 //
 // Not thread-safe: call from the GUI thread only, like the rest of the export.
 class ExportList {
 public:
-    // The longest line, "-2147483648\r\n"; sample values need at most 8 bytes ("-32768\r\n").
-    static constexpr std::size_t MaxLineBytes = 13;
+    // The longest line, "-32768\r\n".
+    static constexpr std::size_t MaxLineBytes = 8;
 
-    // Appends the decimal text of value and CR LF as a new last line.
-    void append(std::int32_t value);
-    // Empties the list but keeps its reserve, so that the next channel of the same export does not
-    // have to fault in fresh memory for its text again.
-    void clear();
+    // Replaces the text by one line per sample, in order. The buffer keeps its reserve between
+    // calls, so that the second channel of an export reuses the pages the first brought in.
+    void format(std::span<const std::int16_t> samples);
     // Empties the list and gives its memory back, so that nothing stays held between exports.
     void release();
 
@@ -33,8 +32,6 @@ public:
     std::size_t capacityBytes() const { return m_capacity; }
 
 private:
-    void grow(std::size_t atLeast);
-
     // Left uninitialised beyond m_size, so that reserved pages the text never reaches are never
     // touched and stay out of the resident set.
     std::unique_ptr<char[]> m_text;

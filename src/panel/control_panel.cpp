@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <charconv>
+#include <optional>
 
 #include "capture/sound_error_text.h"
 #include "panel/integer_edit.h"
@@ -166,7 +167,7 @@ void ControlPanel::buildRateTimer() {
 }
 
 void ControlPanel::joinControls() {
-    captureRecorder.blockOutput.connect([this](const DataValue& block) { blockOutput(block); });
+    captureRecorder.blockOutput.connect([this](SampleBlock block) { blockOutput(block); });
     captureRecorder.errorOutput.connect([this](std::int32_t code) { showError(code); });
     captureRecorder.startFailedOutput.connect([this](std::int32_t code) { onStartFailed(code); });
     captureRecorder.streamEndedOutput.connect([this](std::int32_t code) { onStreamEnded(code); });
@@ -250,8 +251,8 @@ std::int32_t ControlPanel::gainPosition() const {
 }
 
 void ControlPanel::startSequence() {
-    m_captureRate = m_rateEdit->value().toInt();
-    captureRecorder.start(m_rateEdit->value(), m_inputCombo->currentIndex());
+    m_captureRate = m_rateEdit->value().value_or(0);
+    captureRecorder.start(m_captureRate, m_inputCombo->currentIndex());
     // The controls go to the running state at once; a start that fails comes back as an event
     // from the capture component and returns them to the stopped state.
     showCaptureState(true);
@@ -286,24 +287,22 @@ void ControlPanel::applyLength(std::int32_t length) {
 }
 
 void ControlPanel::onLengthEnter() {
-    const DataValue value = m_lengthEdit->value();
-    if (value.isEmpty())
-        return;
-    applyLength(value.toInt());
+    if (const std::optional<std::int32_t> length = m_lengthEdit->value())
+        applyLength(*length);
 }
 
 void ControlPanel::sendChannelMode() {
-    const int left = m_leftCheck->isChecked() ? 1 : 0;
-    const int right = m_rightCheck->isChecked() ? 1 : 0;
-    const int recording = m_recordingSwitch->isRecordingSelected() ? 1 : 0;
-    channelModeOutput(static_cast<double>(left + right * 2 + recording * 4));
+    channelModeOutput(ChannelMode{m_leftCheck->isChecked(), m_rightCheck->isChecked(),
+                                  m_recordingSwitch->isRecordingSelected()});
 }
 
 void ControlPanel::sendSyncMode() {
-    const int minus = m_syncMinusRadio->isChecked() ? 1 : 0;
-    const int plus = m_syncPlusRadio->isChecked() ? 1 : 0;
-    const int off = m_syncOffRadio->isChecked() ? 1 : 0;
-    syncModeOutput(static_cast<double>((minus - plus) * (1 - off)));
+    SyncSlope slope = SyncSlope::Off;
+    if (m_syncMinusRadio->isChecked())
+        slope = SyncSlope::Falling;
+    else if (m_syncPlusRadio->isChecked())
+        slope = SyncSlope::Rising;
+    syncModeOutput(slope);
 }
 
 void ControlPanel::showGain(std::int32_t position) {
@@ -311,7 +310,7 @@ void ControlPanel::showGain(std::int32_t position) {
 }
 
 void ControlPanel::showError(std::int32_t code) {
-    showMessage(QString(), describeSoundError(m_library, code, m_rateEdit->value().toInt()));
+    showMessage(QString(), describeSoundError(m_library, code, m_rateEdit->value().value_or(0)));
 }
 
 void ControlPanel::onStartFailed(std::int32_t code) {
@@ -324,7 +323,7 @@ void ControlPanel::onStreamEnded(std::int32_t code) {
     // recorded stays in the engine, to be reviewed and saved, and is never continued.
     showCaptureState(false);
     endRecording();
-    QString reason = plainSoundError(m_library.errorKind(code), m_rateEdit->value().toInt());
+    QString reason = plainSoundError(m_library.errorKind(code), m_rateEdit->value().value_or(0));
     if (reason.isEmpty())
         reason = plainSoundError(SoundErrorKind::StreamLost, 0);
     showMessage(QStringLiteral("Звук прервался"),

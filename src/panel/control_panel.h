@@ -8,8 +8,8 @@
 
 #include "capture/capture_recorder.h"
 #include "capture/sound_library.h"
-#include "core/data_value.h"
 #include "core/slot.h"
+#include "engine/engine_types.h"
 #include "panel/rate_meter.h"
 #include "panel/span_selector.h"
 
@@ -62,16 +62,16 @@ public:
     // The gain bar's position, 1 (gain 10) to 100 (gain 0.1).
     std::int32_t gainPosition() const;
 
-    // One captured block: a stream value of whole pairs.
-    Slot<const DataValue&> blockOutput;
+    // One captured block of whole pairs.
+    Slot<SampleBlock> blockOutput;
     // An accepted sweep length, in pairs (444 at least).
     Slot<std::int32_t> sweepLengthOutput;
     // A tick of the rate timer, once a second; the timer starts over with every start.
     Slot<> rateTickOutput;
-    // The sync mode: +1 for "-", -1 for "+", 0 for "Выкл", as a real.
-    Slot<double> syncModeOutput;
-    // The channel mode, left + 2 * right + 4 * recording (each 0 or 1), as a real.
-    Slot<double> channelModeOutput;
+    // The sync slope the sync buttons choose: Falling for "-", Rising for "+", Off for "Выкл".
+    Slot<SyncSlope> syncModeOutput;
+    // The channels shown and whether the recording switch is on "Пуск".
+    Slot<ChannelMode> channelModeOutput;
     // A review step, or the start of a review, in screen pixels.
     Slot<std::int32_t> reviewRequestOutput;
     // The span to review, in screen pixels (0: the whole recording).

@@ -29,10 +29,8 @@ IntegerEdit::IntegerEdit(QWidget* parent)
     setValidator(new NumberRuleValidator(this));
 }
 
-DataValue IntegerEdit::value() const {
-    if (const auto number = integerValue(text()))
-        return DataValue(*number);
-    return DataValue();
+std::optional<std::int32_t> IntegerEdit::value() const {
+    return integerValue(text());
 }
 
 void IntegerEdit::keyPressEvent(QKeyEvent* event) {

@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 
-#include "core/data_value.h"
+#include <cstdint>
+#include <optional>
+
 #include "core/slot.h"
 
 namespace scope {
@@ -19,8 +21,8 @@ class IntegerEdit : public QLineEdit {
 public:
     explicit IntegerEdit(QWidget* parent = nullptr);
 
-    // The value of the current text: an integer, or an empty value when the text has none.
-    DataValue value() const;
+    // The value of the current text by the number rule, or nothing when the text has none.
+    std::optional<std::int32_t> value() const;
 
     // Output: Enter was pressed in the box.
     Slot<> enterOutput;

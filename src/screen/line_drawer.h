@@ -3,26 +3,27 @@
 #include <QColor>
 #include <QPoint>
 
-#include "core/data_value.h"
+#include "engine/engine_types.h"
 
 namespace scope {
 
 class ScopeScreen;
 
-// A line drawer: draws a 1-pixel segment in its own colour on the scope screen, between
-// two packed points.
+// A line drawer: draws a 1-pixel segment in its own colour on the scope screen, between two
+// screen points.
 //
 // Call from the GUI thread only, as the screen it draws on.
 class LineDrawer {
 public:
     LineDrawer(ScopeScreen& screen, QColor colour);
 
-    // Draws the segment from the first point to the second, both decoded by decodePoint.
-    void draw(const DataValue& first, const DataValue& second);
+    // Draws the segment from the first point to the second.
+    void draw(ScreenPoint first, ScreenPoint second);
 
-    // A packed point y * 65536 + x, read as an integer (a real rounded, halves to even) and split
-    // into its low 16 bits (x) and high 16 bits (y), each a signed 16-bit number.
-    static QPoint decodePoint(const DataValue& packed);
+    // The pixel of a screen point. Coordinates are held to the signed 16-bit range, which holds
+    // every pixel of any screen and keeps the clipping arithmetic exact: a point beyond it (a
+    // review with an extreme gain) stays far off the screen on the same side.
+    static QPoint pixelOf(ScreenPoint point);
 
     QColor colour() const { return QColor::fromRgb(m_colour); }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/rounding.h"
 #include "screen/scope_screen.h"
 
 namespace scope {
@@ -13,33 +12,29 @@ TracePoints::TracePoints(ScopeScreen& screen)
     , m_leftTraceDrawer(screen, QColor::fromRgb(LeftTraceColour))
     , m_selectionMarker(screen, QColor::fromRgb(MarkerColour)) {}
 
-void TracePoints::rightPoint(double packedPoint) {
+void TracePoints::rightPoint(ScreenPoint point) {
     m_rightPrevious = m_rightLatest;
-    m_rightLatest = packedPoint;
+    m_rightLatest = point;
     m_rightTraceDrawer.draw(m_rightPrevious, m_rightLatest);
 }
 
-void TracePoints::leftPoint(double packedPoint) {
+void TracePoints::leftPoint(ScreenPoint point) {
     m_leftPrevious = m_leftLatest;
-    m_leftLatest = packedPoint;
+    m_leftLatest = point;
     m_leftTraceDrawer.draw(m_leftLatest, m_leftPrevious);
 }
 
 void TracePoints::newSweep() {
-    m_rightLatest = std::int32_t{0};
+    m_rightLatest = {};
     m_rightTraceDrawer.draw(m_rightPrevious, m_rightLatest);
-    m_leftLatest = std::int32_t{0};
+    m_leftLatest = {};
     m_leftTraceDrawer.draw(m_leftLatest, m_leftPrevious);
     m_screen.clear();
 }
 
 void TracePoints::markSelection() {
-    const std::int16_t x = m_screen.lastMouseX();
-    // The marker's lower end packs the picture height as its row and the mouse x as its column;
-    // the upper end is the mouse x alone, which decodes to row 0.
-    const std::int64_t lowerEnd = std::int64_t{m_screen.pictureHeight()} * 65536 + x;
-    m_selectionMarker.draw(DataValue(roundHalfEvenToInt32(static_cast<Extended>(lowerEnd))),
-                           DataValue(std::int32_t{x}));
+    const std::int32_t x = m_screen.lastMouseX();
+    m_selectionMarker.draw({x, m_screen.pictureHeight()}, {x, 0});
 }
 
 } // namespace scope

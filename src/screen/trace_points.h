@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/data_value.h"
 #include "screen/line_drawer.h"
 
 namespace scope {
 
 class ScopeScreen;
 
-// Turns the engine's stream of packed points into two traces on the scope screen: the right
+// Turns the engine's stream of points into two traces on the scope screen: the right
 // channel in red and the left in blue. It also clears the screen at each new sweep and draws the
 // selection marker at the mouse.
 //
@@ -20,12 +19,12 @@ class TracePoints {
 public:
     explicit TracePoints(ScopeScreen& screen);
 
-    // The previous right point takes the latest, the latest takes the packed point
-    // P, and a red segment joins them (previous to P).
-    void rightPoint(double packedPoint);
+    // The previous right point takes the latest, the latest takes the point P, and a red
+    // segment joins them (previous to P).
+    void rightPoint(ScreenPoint point);
     // As rightPoint for the left channel, with a blue segment drawn from P to the
     // previous point.
-    void leftPoint(double packedPoint);
+    void leftPoint(ScreenPoint point);
     // Both latest points go back to 0, each drawer joins its channel's point before
     // last with (0, 0), then the screen is cleared. The previous points are kept.
     void newSweep();
@@ -33,10 +32,10 @@ public:
     // mouse x, drawn from (x, height) up to (x, 0).
     void markSelection();
 
-    const DataValue& rightLatest() const { return m_rightLatest; }
-    const DataValue& rightPrevious() const { return m_rightPrevious; }
-    const DataValue& leftLatest() const { return m_leftLatest; }
-    const DataValue& leftPrevious() const { return m_leftPrevious; }
+    ScreenPoint rightLatest() const { return m_rightLatest; }
+    ScreenPoint rightPrevious() const { return m_rightPrevious; }
+    ScreenPoint leftLatest() const { return m_leftLatest; }
+    ScreenPoint leftPrevious() const { return m_leftPrevious; }
 
     LineDrawer& rightTraceDrawer() { return m_rightTraceDrawer; }
     LineDrawer& leftTraceDrawer() { return m_leftTraceDrawer; }
@@ -48,11 +47,11 @@ public:
 
 private:
     ScopeScreen& m_screen;
-    DataValue m_rightLatest{std::int32_t{0}};
-    DataValue m_rightPrevious{std::int32_t{0}};
-    DataValue m_leftLatest{std::int32_t{0}};
-    // Empty until the first left point; an empty point reads as 0, the corner (0, 0).
-    DataValue m_leftPrevious;
+    // Every point starts at the top left corner (0, 0).
+    ScreenPoint m_rightLatest;
+    ScreenPoint m_rightPrevious;
+    ScreenPoint m_leftLatest;
+    ScreenPoint m_leftPrevious;
     LineDrawer m_rightTraceDrawer;
     LineDrawer m_leftTraceDrawer;
     LineDrawer m_selectionMarker;

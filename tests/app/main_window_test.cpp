@@ -29,7 +29,9 @@
 
 namespace {
 
+using scope::ChannelMode;
 using scope::MainWindow;
+using scope::SyncSlope;
 
 constexpr QRgb Red = qRgb(255, 0, 0);
 constexpr QRgb Background = qRgb(0, 128, 0);
@@ -158,7 +160,7 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
 
     auto* engine = mainWindow->engine();
     EXPECT_EQ(engine->sweepLength(), 44100);
-    EXPECT_EQ(engine->channelMode(), 2);
+    EXPECT_EQ(engine->channelMode(), (ChannelMode{false, true, false}));
     EXPECT_EQ(engine->screenWidth(), 518);
     EXPECT_DOUBLE_EQ(engine->xScale(), 518.0 / 44100.0);
     EXPECT_DOUBLE_EQ(engine->yScale(), 243.0 / 65536.0);
@@ -217,20 +219,26 @@ TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel) {
     EXPECT_TRUE(mainWindow->engine()->selectionPending());
 }
 
-TEST_F(MainWindowTest, SyncControlsSendTheSyncWord) {
+TEST_F(MainWindowTest, SyncControlsSetTheSlopeAndTheLevel) {
     start();
     mainWindow->syncLevelBar()->setSliderPosition(1000);
     mainWindow->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
-    EXPECT_EQ(mainWindow->engine()->syncSign(), 0);
+    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Off);
     EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
     click("syncMinusRadio");
-    EXPECT_EQ(mainWindow->engine()->syncSign(), 1);
+    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Falling);
     EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
     click("syncPlusRadio");
-    EXPECT_EQ(mainWindow->engine()->syncSign(), -1);
+    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Rising);
     EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
+    // The bar's ends: the level is the position with its sign turned, both read when it moves.
+    mainWindow->syncLevelBar()->setSliderPosition(-32768);
+    mainWindow->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(mainWindow->engine()->syncLevel(), 32768);
+    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Rising);
     click("syncOffRadio");
-    EXPECT_EQ(mainWindow->engine()->syncSign(), 0);
+    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Off);
+    EXPECT_EQ(mainWindow->engine()->syncLevel(), 32768);
 }
 
 // How a user ends the program, and what the help window shows meanwhile.
@@ -293,7 +301,7 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
     start();
     click("startButton");
     click("recordStartRadio");
-    EXPECT_GE(mainWindow->engine()->channelMode(), 4);
+    EXPECT_TRUE(mainWindow->engine()->channelMode().recording);
     EXPECT_FALSE(control("allButton")->isEnabled());
     click("recordStopRadio");
     EXPECT_EQ(library.count("stop"), 1u);

@@ -100,7 +100,7 @@ protected:
     }
 
     void join(CaptureRecorder& r) {
-        r.blockOutput.connect([this](const DataValue& value) { takeBlock(value); });
+        r.blockOutput.connect([this](SampleBlock block) { takeBlock(block); });
         r.errorOutput.connect([this](std::int32_t code) { errors.push_back(code); });
         r.startFailedOutput.connect([this](std::int32_t code) {
             startFailures.push_back(code);
@@ -118,15 +118,12 @@ protected:
         r.stopAbandonedOutput.connect([this] { events.push_back("abandoned"); });
     }
 
-    void takeBlock(const DataValue& value) {
-        ByteStream* stream = value.stream();
-        ASSERT_NE(stream, nullptr);
-        EXPECT_EQ(stream->position(), 0u);
-        blockSizes.push_back(stream->size());
-        received.insert(received.end(), stream->data(), stream->data() + stream->size());
+    void takeBlock(SampleBlock block) {
+        blockSizes.push_back(block.size());
+        received.insert(received.end(), block.begin(), block.end());
         events.push_back("block");
         if (onBlock)
-            onBlock(*stream);
+            onBlock(block);
     }
 
     // Waits until the library has done what was asked of it and its results have arrived.
@@ -136,7 +133,7 @@ protected:
     }
 
     void start(std::int32_t rate = 44100, int input = -1) {
-        recorder->start(DataValue(rate), input);
+        recorder->start(rate, input);
         ASSERT_NO_FATAL_FAILURE(settle());
     }
 
@@ -155,7 +152,7 @@ protected:
     std::vector<std::int32_t> ends;
     std::vector<std::int64_t> lost;
     std::vector<std::string> events;
-    std::function<void(ByteStream&)> onBlock;
+    std::function<void(SampleBlock)> onBlock;
 };
 
 struct OpenCase {
@@ -184,18 +181,16 @@ TEST_F(CaptureRecorderTest, OpenReportsEveryFailureWithItsCode) {
 
 struct StartCase {
     const char* name;
-    DataValue rate;
+    std::int32_t rate;
     int input;
     std::int64_t expectedRate;
 };
 
-TEST_F(CaptureRecorderTest, StartChoosesTheInputThenStartsAtTheRateReadAsAnInteger) {
+TEST_F(CaptureRecorderTest, StartChoosesTheInputThenStartsAtTheRate) {
     const std::vector<StartCase> cases = {
-        {"text 48000, default input", DataValue("48000"), -1, 48000},
-        {"integer 96000, second input", DataValue(std::int32_t{96000}), 1, 96000},
-        {"real half to even", DataValue(44100.5), 0, 44100},
-        {"text without digits", DataValue("abc"), 2, 0},
-        {"empty", DataValue(), -1, 0},
+        {"48000, default input", 48000, -1, 48000},
+        {"96000, second input", 96000, 1, 96000},
+        {"an empty rate field, third input", 0, 2, 0},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +228,7 @@ TEST_F(CaptureRecorderTest, StartReturnsBeforeTheLibraryHasStarted) {
     fake.hold();
     recorder->stop();
     ASSERT_TRUE(fake.waitStopEntered(5000));
-    recorder->start(DataValue(std::int32_t{48000}), -1);
+    recorder->start(48000, -1);
     // Returned while the library still holds its stop: a start that waited would never return.
     EXPECT_TRUE(fake.stopHeld());
     EXPECT_TRUE(recorder->isRunning());
@@ -333,10 +328,10 @@ TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
     const std::vector<std::uint8_t> stream = countingBytes(4 * 40000);
     ASSERT_TRUE(fake.deliver(stream.data(), stream.size()));
     std::vector<std::uint8_t> afterStop;
-    onBlock = [&](ByteStream& block) {
+    onBlock = [&](SampleBlock block) {
         recorder->stop();
         // The block being delivered must stay valid until the delivery returns.
-        afterStop.assign(block.data(), block.data() + block.size());
+        afterStop.assign(block.begin(), block.end());
     };
     recorder->deliverPending();
     ASSERT_EQ(blockSizes.size(), 1u);
@@ -358,7 +353,7 @@ TEST_F(CaptureRecorderTest, ADrainInsideADeliveryDoesNothing) {
     ASSERT_TRUE(fake.deliver(first.data(), first.size()));
     int depth = 0;
     int deepest = 0;
-    onBlock = [&](ByteStream&) {
+    onBlock = [&](SampleBlock) {
         ++depth;
         deepest = std::max(deepest, depth);
         if (blockSizes.size() == 1) {

@@ -46,14 +46,13 @@ TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
     std::vector<std::uint8_t> received;
     received.reserve(stream.size());
     bool wholePairsOnly = true;
-    recorder.blockOutput.connect([&](const DataValue& value) {
-        const ByteStream* block = value.stream();
-        wholePairsOnly = wholePairsOnly && block->size() % 4 == 0;
-        received.insert(received.end(), block->data(), block->data() + block->size());
+    recorder.blockOutput.connect([&](SampleBlock block) {
+        wholePairsOnly = wholePairsOnly && block.size() % 4 == 0;
+        received.insert(received.end(), block.begin(), block.end());
     });
     std::int64_t lost = 0;
     recorder.lostPairsOutput.connect([&](PairLoss loss) { lost += loss.pairs; });
-    recorder.start(DataValue("192000"), -1);
+    recorder.start(192000, -1);
     ASSERT_TRUE(waitForLibrary(recorder));
     ASSERT_TRUE(recorder.isRunning());
 

@@ -5,47 +5,66 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <utility>
 #include <vector>
 
-#include "core/byte_stream.h"
-#include "core/data_value.h"
 #include "core/rounding.h"
 #include "engine/signal_engine.h"
 
 namespace scope::test {
 
-// One thing the engine put on an output.
+// One thing the engine put on an output. A point's value is packed as y * 65536 + x, so that a
+// walk of points reads as one list of numbers; an export's value is the channel's pair count.
 struct Event {
-    enum class Kind { Left, Right, NewSweep, Code, Count, Export };
+    enum class Kind {
+        Left,
+        Right,
+        NewSweep,
+        RecordingEnded,
+        ReviewStarted,
+        BufferFull,
+        RateCount,
+        ReviewLength,
+        ExportedLeft,
+        ExportedRight
+    };
     Kind kind;
-    double value;
+    std::int64_t value;
 
     friend bool operator==(const Event&, const Event&) = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Event& event) {
-    static const char* const names[] = {"Left", "Right", "NewSweep", "Code", "Count", "Export"};
-    return out << names[static_cast<int>(event.kind)] << '(' << static_cast<std::int64_t>(event.value) << ')';
+    static const char* const names[] = {"Left",          "Right",        "NewSweep",  "RecordingEnded",
+                                        "ReviewStarted", "BufferFull",   "RateCount", "ReviewLength",
+                                        "ExportedLeft",  "ExportedRight"};
+    return out << names[static_cast<int>(event.kind)] << '(' << event.value << ')';
 }
 
 inline Event left(std::int64_t packed) {
-    return {Event::Kind::Left, static_cast<double>(packed)};
+    return {Event::Kind::Left, packed};
 }
 inline Event right(std::int64_t packed) {
-    return {Event::Kind::Right, static_cast<double>(packed)};
+    return {Event::Kind::Right, packed};
 }
 inline Event newSweep() {
-    return {Event::Kind::NewSweep, 0.0};
+    return {Event::Kind::NewSweep, 0};
 }
-inline Event code(std::int32_t value) {
-    return {Event::Kind::Code, static_cast<double>(value)};
+inline Event recordingEnded() {
+    return {Event::Kind::RecordingEnded, 0};
 }
-inline Event count(std::int32_t value) {
-    return {Event::Kind::Count, static_cast<double>(value)};
+inline Event reviewStarted() {
+    return {Event::Kind::ReviewStarted, 0};
 }
-inline Event exported(std::int32_t value) {
-    return {Event::Kind::Export, static_cast<double>(value)};
+inline Event bufferFull() {
+    return {Event::Kind::BufferFull, 0};
+}
+inline Event rateCount(std::int32_t pairs) {
+    return {Event::Kind::RateCount, pairs};
+}
+inline Event reviewLength(std::int32_t pairs) {
+    return {Event::Kind::ReviewLength, pairs};
 }
 
 inline std::int64_t packed(std::int64_t y, std::int64_t x) {
@@ -60,7 +79,7 @@ inline std::int32_t plainColumn(std::int64_t position, double scale) {
 using Pair = std::pair<std::int16_t, std::int16_t>;
 
 // Little-endian bytes of the pairs, with `extra` junk bytes after them.
-inline ByteStream blockOf(const std::vector<Pair>& pairs, std::size_t extra = 0) {
+inline std::vector<std::uint8_t> blockOf(const std::vector<Pair>& pairs, std::size_t extra = 0) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(pairs.size() * 4 + extra);
     for (const Pair& pair : pairs) {
@@ -73,9 +92,12 @@ inline ByteStream blockOf(const std::vector<Pair>& pairs, std::size_t extra = 0)
     }
     for (std::size_t i = 0; i < extra; ++i)
         bytes.push_back(0x7F);
-    ByteStream stream;
-    stream.append(bytes.data(), bytes.size());
-    return stream;
+    return bytes;
+}
+
+// A channel mode from its bits: left 1, right 2, recording 4.
+inline ChannelMode modeOf(std::int32_t bits) {
+    return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
 // An engine with every output joined to one event log. Recording of export values can be
@@ -84,26 +106,33 @@ class EngineProbe {
 public:
     EngineProbe()
         : engine(std::make_unique<SignalEngine>()) {
-        engine->onLeftPoint.connect([this](double v) { events.push_back({Event::Kind::Left, v}); });
-        engine->onRightPoint.connect([this](double v) { events.push_back({Event::Kind::Right, v}); });
-        engine->onNewSweep.connect([this](std::int32_t) { events.push_back(newSweep()); });
-        engine->onStatus.connect([this](EngineStatus status) {
-            events.push_back(status.kind == EngineStatus::Kind::Code ? code(status.value)
-                                                                     : count(status.value));
-        });
-        engine->onExportValue.connect([this](std::int32_t v) { events.push_back(exported(v)); });
+        const auto packedOf = [](ScreenPoint p) { return std::int64_t{p.y} * 65536 + p.x; };
+        engine->onLeftPoint = [this, packedOf](ScreenPoint p) { events.push_back(left(packedOf(p))); };
+        engine->onRightPoint = [this, packedOf](ScreenPoint p) { events.push_back(right(packedOf(p))); };
+        engine->onNewSweep = [this] { events.push_back(newSweep()); };
+        engine->onRecordingEnded = [this] { events.push_back(recordingEnded()); };
+        engine->onReviewStarted = [this] { events.push_back(reviewStarted()); };
+        engine->onBufferFull = [this] { events.push_back(bufferFull()); };
+        engine->onRateCount = [this](std::int32_t pairs) { events.push_back(rateCount(pairs)); };
+        engine->onReviewLength = [this](std::int32_t pairs) { events.push_back(reviewLength(pairs)); };
+        engine->onChannelExported = [this](SignalEngine::Channel channel,
+                                           std::span<const std::int16_t> samples) {
+            const auto kind = channel == SignalEngine::Channel::Left ? Event::Kind::ExportedLeft
+                                                                     : Event::Kind::ExportedRight;
+            events.push_back({kind, static_cast<std::int64_t>(samples.size())});
+        };
     }
 
     void feed(const std::vector<Pair>& pairs, std::size_t extra = 0) {
-        ByteStream stream = blockOf(pairs, extra);
-        engine->feedSamples(DataValue{stream});
+        const std::vector<std::uint8_t> bytes = blockOf(pairs, extra);
+        engine->feedSamples(bytes);
     }
     // Screen size as the main window gives it: height, then width.
     void screen(std::int32_t height, std::int32_t width) {
-        engine->setScreenHeight(DataValue{height});
-        engine->setScreenWidth(DataValue{width});
+        engine->setScreenHeight(height);
+        engine->setScreenWidth(width);
     }
-    void mode(std::int32_t value) { engine->setChannelMode(DataValue{static_cast<double>(value)}); }
+    void mode(std::int32_t bits) { engine->setChannelMode(modeOf(bits)); }
     // Records the pairs into a fresh recording and goes back to display mode 1.
     void record(const std::vector<Pair>& pairs) {
         mode(4);

@@ -20,20 +20,20 @@ public:
         yScale = static_cast<double>(height) / 65536.0;
         xScale = static_cast<double>(width) / static_cast<double>(sweepLength != 0 ? sweepLength : 444);
     }
-    void setSync(std::int32_t word) {
-        sign = word < -50000 ? -1 : word > 50000 ? 1 : 0;
-        level = word < -50000 ? word + 100000 : word > 50000 ? word - 100000 : word;
+    void setSync(SyncSlope slope, std::int32_t syncLevel) {
+        sign = slope == SyncSlope::Falling ? 1 : slope == SyncSlope::Rising ? -1 : 0;
+        level = syncLevel;
     }
-    void setMode(std::int32_t value) {
-        const std::uint8_t previous = mode;
-        mode = static_cast<std::uint8_t>(value & 0xFF);
+    void setMode(std::int32_t bits) {
+        const std::int32_t previous = mode;
+        mode = bits;
         if (mode > 3 && previous < 4)
             recordCount = 0;
         else if (mode < 4 && previous > 3)
-            events.push_back(code(0));
+            events.push_back(recordingEnded());
     }
     void reportRate() {
-        events.push_back(count(processed));
+        events.push_back(rateCount(processed));
         processed = 0;
     }
     void feed(const std::vector<Pair>& pairs) {
@@ -50,8 +50,8 @@ public:
             const std::int32_t x = plainColumn(position, xScale);
             currentX = x;
             ++position;
-            const bool drawLeft = mode < 8 && (mode & 1) != 0;
-            const bool drawRight = mode < 8 && (mode & 2) != 0;
+            const bool drawLeft = (mode & 1) != 0;
+            const bool drawRight = (mode & 2) != 0;
             if ((drawLeft || drawRight) && x != lastDrawnX) {
                 if (drawRight)
                     events.push_back(right(packed(row(pair.second), x)));
@@ -78,7 +78,7 @@ public:
     double yScale = 0.0;
     std::int32_t sign = 0;
     std::int32_t level = 0;
-    std::uint8_t mode = 0;
+    std::int32_t mode = 0;
     std::int32_t currentX = 0;
     std::int32_t lastDrawnX = 0;
     std::int32_t recordCount = 0;
@@ -123,7 +123,7 @@ TEST(LiveReference, RunsOfPairsBehaveLikeThePairByPairWalk) {
                 const std::int32_t lengths[] = {
                     444, 44100, 0, -3, 1, 2, std::uniform_int_distribution<std::int32_t>(1, 5000)(random)};
                 const std::int32_t length = lengths[std::uniform_int_distribution<int>(0, 6)(random)];
-                probe.engine->setSweepLength(DataValue{length});
+                probe.engine->setSweepLength(length);
                 reference.setSweepLength(length);
             } else if (what < 70) {
                 const std::int32_t widths[] = {518, 0, -100, 1,
@@ -133,12 +133,13 @@ TEST(LiveReference, RunsOfPairsBehaveLikeThePairByPairWalk) {
                 probe.screen(height, width);
                 reference.setScreen(height, width);
             } else if (what < 80) {
-                const std::int32_t word =
-                    what % 3 == 0 ? 0 : std::uniform_int_distribution<std::int32_t>(-132768, 132768)(random);
-                probe.engine->setSync(DataValue{static_cast<double>(word)});
-                reference.setSync(word);
+                const SyncSlope slopes[] = {SyncSlope::Off, SyncSlope::Falling, SyncSlope::Rising};
+                const SyncSlope slope = slopes[what % 3];
+                const std::int32_t level = std::uniform_int_distribution<std::int32_t>(-32768, 32768)(random);
+                probe.engine->setSync(slope, level);
+                reference.setSync(slope, level);
             } else if (what < 95) {
-                const std::int32_t mode = std::uniform_int_distribution<std::int32_t>(0, 9)(random);
+                const std::int32_t mode = std::uniform_int_distribution<std::int32_t>(0, 7)(random);
                 probe.mode(mode);
                 reference.setMode(mode);
             } else {

@@ -10,26 +10,23 @@
 namespace scope::test {
 namespace {
 
-TEST(LiveSweep, FeedWithoutAStreamOnlyDefaultsTheSweepLength) {
+TEST(LiveSweep, AnEmptyBlockOnlyDefaultsTheSweepLength) {
     struct Case {
         bool setLength;
         std::int32_t length;
-        DataValue value;
+        std::size_t bytes;
         std::int32_t expected;
     };
+    // Fewer bytes than a pair hold no pair.
     const std::vector<Case> cases = {
-        {false, 0, DataValue{std::int32_t{7}}, 444},
-        {false, 0, DataValue{"abc"}, 444},
-        {false, 0, DataValue{}, 444},
-        {true, 0, DataValue{2.5}, 444},
-        {true, 1000, DataValue{}, 1000},
-        {true, -5, DataValue{}, -5},
+        {false, 0, 0, 444}, {false, 0, 3, 444}, {true, 0, 0, 444}, {true, 1000, 0, 1000}, {true, -5, 2, -5},
     };
     for (const Case& c : cases) {
         EngineProbe probe;
         if (c.setLength)
-            probe.engine->setSweepLength(DataValue{c.length});
-        probe.engine->feedSamples(c.value);
+            probe.engine->setSweepLength(c.length);
+        const std::vector<std::uint8_t> bytes(c.bytes, 0x11);
+        probe.engine->feedSamples(bytes);
         EXPECT_EQ(probe.engine->sweepLength(), c.expected);
         EXPECT_EQ(probe.engine->processedCount(), 0);
         EXPECT_TRUE(probe.events.empty());
@@ -71,7 +68,7 @@ TEST(LiveSweep, ColumnOfTheLastPlacedPair) {
     };
     for (const Case& c : cases) {
         EngineProbe probe;
-        probe.engine->setSweepLength(DataValue{c.sweep});
+        probe.engine->setSweepLength(c.sweep);
         probe.screen(300, c.width);
         probe.feed(rampPairs(c.pairs));
         EXPECT_EQ(probe.engine->currentX(), c.column) << c.width << "/" << c.sweep << " pairs " << c.pairs;
@@ -80,7 +77,7 @@ TEST(LiveSweep, ColumnOfTheLastPlacedPair) {
 
 TEST(LiveSweep, ShortSweepDrawsEveryColumnOnceFromItsFirstPair) {
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{444});
+    probe.engine->setSweepLength(444);
     probe.screen(65536, 518);
     probe.mode(1);
     probe.feed(rampPairs(444));
@@ -102,7 +99,7 @@ TEST(LiveSweep, ShortSweepDrawsEveryColumnOnceFromItsFirstPair) {
 
 TEST(LiveSweep, LongSweepEmits519PointsPerChannelRightBeforeLeft) {
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{44100});
+    probe.engine->setSweepLength(44100);
     probe.screen(65536, 518);
     probe.mode(3);
     std::vector<Pair> sweep(44100);
@@ -143,7 +140,7 @@ TEST(LiveSweep, PackedPointRows) {
     };
     for (const Case& c : cases) {
         EngineProbe probe;
-        probe.engine->setSweepLength(DataValue{444});
+        probe.engine->setSweepLength(444);
         probe.screen(c.height, 444);
         probe.mode(3);
         probe.feed({{0, 0}, {c.sample, c.sample}});
@@ -154,7 +151,7 @@ TEST(LiveSweep, PackedPointRows) {
 
 TEST(LiveSweep, SweepEndsFireNewSweepFromTheSecondSweepOn) {
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{5});
+    probe.engine->setSweepLength(5);
     probe.screen(65536, 5);
     probe.mode(1);
     probe.feed(rampPairs(12));
@@ -171,15 +168,15 @@ TEST(LiveSweep, SweepEndsFireNewSweepFromTheSecondSweepOn) {
 
 TEST(LiveSweep, ShorterOrNegativeLengthEndsTheSweepAtOnce) {
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{444});
+    probe.engine->setSweepLength(444);
     probe.screen(300, 444);
     probe.feed(rampPairs(10));
-    probe.engine->setSweepLength(DataValue{5});
+    probe.engine->setSweepLength(5);
     probe.feed(rampPairs(1));
     EXPECT_EQ(probe.take(), std::vector<Event>{newSweep()});
     EXPECT_EQ(probe.engine->sweepPosition(), 1);
 
-    probe.engine->setSweepLength(DataValue{-3});
+    probe.engine->setSweepLength(-3);
     probe.screen(300, 518);
     probe.mode(3);
     probe.feed(rampPairs(3));
@@ -187,54 +184,35 @@ TEST(LiveSweep, ShorterOrNegativeLengthEndsTheSweepAtOnce) {
     EXPECT_EQ(probe.engine->currentX(), 0);
 }
 
-TEST(LiveSweep, SyncWordDecoding) {
-    struct Case {
-        DataValue word;
-        std::int32_t sign;
-        std::int32_t level;
-    };
-    const std::vector<Case> cases = {
-        {DataValue{50000.0}, 0, 50000},   {DataValue{50001.0}, 1, -49999},  {DataValue{-50001.0}, -1, 49999},
-        {DataValue{-50000.0}, 0, -50000}, {DataValue{0.0}, 0, 0},           {DataValue{-1234.0}, 0, -1234},
-        {DataValue{98766.0}, 1, -1234},   {DataValue{-100500.0}, -1, -500}, {DataValue{132768.0}, 1, 32768},
-        {DataValue{-67232.0}, -1, 32768}, {DataValue{50000.5}, 0, 50000},   {DataValue{50001.5}, 1, -49998},
-    };
-    for (const Case& c : cases) {
-        EngineProbe probe;
-        probe.engine->setSync(c.word);
-        EXPECT_EQ(probe.engine->syncSign(), c.sign) << c.word.toInt();
-        EXPECT_EQ(probe.engine->syncLevel(), c.level) << c.word.toInt();
-    }
-}
-
 TEST(LiveSweep, SyncWaitDropsPairsAtTheSweepStartOnly) {
     struct Case {
-        double word;
+        SyncSlope slope;
+        std::int32_t level;
         std::vector<std::int16_t> lefts;
         std::vector<std::int16_t> held;
         int newSweeps;
     };
     const std::vector<Case> cases = {
-        // Sync +1, level -1000: a sweep starts on the first left value of -1001 or less.
-        {99000.0, {0, -1000, 500, -1001, 7, 8, -5, -2000, 9}, {-1001, 7, 8, -2000, 9}, 1},
-        // Sync -1, level 200: a sweep starts on the first left value above 200.
-        {-99800.0, {200, 100, 201, 0, 0, 300}, {201, 0, 0, 300}, 1},
+        // Falling, level -1000: a sweep starts on the first left value of -1001 or less.
+        {SyncSlope::Falling, -1000, {0, -1000, 500, -1001, 7, 8, -5, -2000, 9}, {-1001, 7, 8, -2000, 9}, 1},
+        // Rising, level 200: a sweep starts on the first left value above 200.
+        {SyncSlope::Rising, 200, {200, 100, 201, 0, 0, 300}, {201, 0, 0, 300}, 1},
         // Sync off keeps every pair.
-        {5000.0, {9000, 1, 2, 3}, {9000, 1, 2, 3}, 1},
+        {SyncSlope::Off, -5000, {9000, 1, 2, 3}, {9000, 1, 2, 3}, 1},
     };
     for (const Case& c : cases) {
         EngineProbe probe;
-        probe.engine->setSweepLength(DataValue{3});
-        probe.engine->setSync(DataValue{c.word});
+        probe.engine->setSweepLength(3);
+        probe.engine->setSync(c.slope, c.level);
         probe.mode(4);
         std::vector<Pair> pairs;
         for (std::int16_t l : c.lefts)
             pairs.push_back({l, static_cast<std::int16_t>(l + 1)});
         probe.feed(pairs);
         EXPECT_EQ(probe.engine->processedCount(), static_cast<std::int32_t>(c.lefts.size()));
-        ASSERT_EQ(probe.engine->recordCount(), static_cast<std::int32_t>(c.held.size())) << c.word;
+        ASSERT_EQ(probe.engine->recordCount(), static_cast<std::int32_t>(c.held.size())) << c.level;
         for (std::size_t i = 0; i < c.held.size(); ++i) {
-            EXPECT_EQ(probe.engine->heldLeft(static_cast<std::int32_t>(i)), c.held[i]) << c.word << " " << i;
+            EXPECT_EQ(probe.engine->heldLeft(static_cast<std::int32_t>(i)), c.held[i]) << c.level << " " << i;
             EXPECT_EQ(probe.engine->heldRight(static_cast<std::int32_t>(i)), c.held[i] + 1);
         }
         EXPECT_EQ(static_cast<int>(std::count(probe.events.begin(), probe.events.end(), newSweep())),
@@ -244,9 +222,9 @@ TEST(LiveSweep, SyncWaitDropsPairsAtTheSweepStartOnly) {
 
 TEST(LiveSweep, SyncPlacesTheFirstPassingPairAtColumnZero) {
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{4});
+    probe.engine->setSweepLength(4);
     probe.screen(65536, 4);
-    probe.engine->setSync(DataValue{99000.0});
+    probe.engine->setSync(SyncSlope::Falling, -1000);
     probe.mode(1);
     probe.feed({{0, 0}, {-1001, 0}, {-1002, 0}});
     EXPECT_EQ(probe.take(), std::vector<Event>{left(packed(32767 + 1002, 1))});
@@ -265,15 +243,13 @@ TEST(LiveSweep, ChannelModeTable) {
         bool records;
     };
     const Case cases[] = {
-        {0, false, false, false},   {1, true, false, false},   {2, false, true, false},
-        {3, true, true, false},     {4, false, false, true},   {5, true, false, true},
-        {6, false, true, true},     {7, true, true, true},     {8, false, false, false},
-        {255, false, false, false}, {257, true, false, false},
+        {0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, true, true, false},
+        {4, false, false, true},  {5, true, false, true},  {6, false, true, true},  {7, true, true, true},
     };
     const std::vector<Pair> pairs = {{10, 20}, {11, 21}, {12, 22}};
     for (const Case& c : cases) {
         EngineProbe probe;
-        probe.engine->setSweepLength(DataValue{3});
+        probe.engine->setSweepLength(3);
         probe.screen(65536, 3);
         probe.mode(c.mode);
         probe.take();
@@ -296,20 +272,27 @@ TEST(LiveSweep, ChannelModeChanges) {
     struct Step {
         std::int32_t mode;
         std::size_t pairs;
-        std::uint8_t expectedMode;
+        std::int32_t expectedMode;
         std::vector<Event> events;
         std::int32_t recordCount;
     };
     const std::vector<Step> steps = {
-        {1, 0, 1, {}, 0}, {5, 3, 5, {}, 3},   {7, 2, 7, {}, 5},        {3, 4, 3, {code(0)}, 5},
-        {1, 0, 1, {}, 5}, {261, 2, 5, {}, 2}, {8, 4, 8, {}, 2},        {2, 0, 2, {code(0)}, 2},
-        {6, 1, 6, {}, 1}, {4, 1, 4, {}, 2},   {0, 0, 0, {code(0)}, 2},
+        {1, 0, 1, {}, 0},
+        {5, 3, 5, {}, 3},
+        {7, 2, 7, {}, 5},
+        {3, 4, 3, {recordingEnded()}, 5},
+        {1, 0, 1, {}, 5},
+        {5, 2, 5, {}, 2},
+        {2, 0, 2, {recordingEnded()}, 2},
+        {6, 1, 6, {}, 1},
+        {4, 1, 4, {}, 2},
+        {0, 0, 0, {recordingEnded()}, 2},
     };
     EngineProbe probe;
     for (const Step& step : steps) {
         probe.mode(step.mode);
         probe.feed(rampPairs(step.pairs));
-        EXPECT_EQ(probe.engine->channelMode(), step.expectedMode) << step.mode;
+        EXPECT_EQ(probe.engine->channelMode(), modeOf(step.expectedMode)) << step.mode;
         EXPECT_EQ(probe.take(), step.events) << step.mode;
         EXPECT_EQ(probe.engine->recordCount(), step.recordCount) << step.mode;
     }
@@ -317,14 +300,14 @@ TEST(LiveSweep, ChannelModeChanges) {
 
 TEST(LiveSweep, ReportRateCountsEveryPairThenRestarts) {
     EngineProbe probe;
-    // Sync +1 at level -32768 drops every pair, and dropped pairs count too.
-    probe.engine->setSync(DataValue{67232.0});
+    // Falling sync at level -32768 drops every pair, and dropped pairs count too.
+    probe.engine->setSync(SyncSlope::Falling, -32768);
     probe.feed(rampPairs(7));
     probe.engine->reportRate();
-    probe.engine->reportRate(DataValue{"x"});
+    probe.engine->reportRate();
     probe.feed(rampPairs(3));
     probe.engine->reportRate();
-    EXPECT_EQ(probe.events, (std::vector<Event>{count(7), count(0), count(3)}));
+    EXPECT_EQ(probe.events, (std::vector<Event>{rateCount(7), rateCount(0), rateCount(3)}));
 }
 
 TEST(LiveSweep, WidthBeforeAnyLengthCountsAsTheDefaultSweep) {

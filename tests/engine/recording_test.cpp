@@ -57,11 +57,11 @@ class RecordingLimit : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(RecordingLimit, FillingPairReportsOnceAndEveryPairIsKept) {
     const LimitCase& c = GetParam();
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{44100});
+    probe.engine->setSweepLength(44100);
     probe.screen(300, 518);
     const auto events = recordInBlocks(probe, c.mode, c.blocks);
     for (std::size_t b = 0; b < events.size(); ++b)
-        EXPECT_EQ(countOf(events[b], code(1)), b >= c.fillingBlock ? 1 : 0) << "block " << b;
+        EXPECT_EQ(countOf(events[b], bufferFull()), b >= c.fillingBlock ? 1 : 0) << "block " << b;
     EXPECT_TRUE(probe.engine->recordingFull());
     EXPECT_EQ(probe.engine->recordCount(), Capacity - 1);
     EXPECT_EQ(probe.engine->heldCount(), Capacity);
@@ -92,8 +92,8 @@ TEST(Recording, FullArraysReportOncePerBlockUntilTheRecordingRestarts) {
         bool full;
     };
     const std::vector<Step> steps = {
-        {4, 3, {code(1)}, true}, {4, 1, {code(1)}, true}, {4, 0, {}, true},
-        {5, 2, {code(1)}, true}, {1, 2, {code(0)}, true}, {4, 2, {}, false},
+        {4, 3, {bufferFull()}, true}, {4, 1, {bufferFull()}, true},     {4, 0, {}, true},
+        {5, 2, {bufferFull()}, true}, {1, 2, {recordingEnded()}, true}, {4, 2, {}, false},
     };
     for (const Step& step : steps) {
         probe.mode(step.mode);
@@ -107,7 +107,25 @@ TEST(Recording, FullArraysReportOncePerBlockUntilTheRecordingRestarts) {
     EXPECT_EQ(probe.engine->heldLeft(0), 30000);
 }
 
-TEST(Export, StreamsExactlyThePairsRecordedInOrder) {
+// What one export gave: each channel's samples, in the order the channels came.
+struct ExportedChannels {
+    std::vector<SignalEngine::Channel> order;
+    std::vector<std::int16_t> left;
+    std::vector<std::int16_t> right;
+};
+
+ExportedChannels exportOf(SignalEngine& engine) {
+    ExportedChannels out;
+    engine.onChannelExported = [&out](SignalEngine::Channel channel, std::span<const std::int16_t> samples) {
+        out.order.push_back(channel);
+        (channel == SignalEngine::Channel::Left ? out.left : out.right)
+            .assign(samples.begin(), samples.end());
+    };
+    engine.exportRecording();
+    return out;
+}
+
+TEST(Export, GivesExactlyThePairsRecordedLeftThenRight) {
     struct Case {
         std::size_t earlier;
         std::size_t recorded;
@@ -121,43 +139,34 @@ TEST(Export, StreamsExactlyThePairsRecordedInOrder) {
         const std::vector<Pair> pairs = rampPairs(c.recorded, -40);
         probe.record(pairs);
         probe.take();
-        probe.engine->exportRecording();
-        std::vector<Event> expected;
-        for (const Pair& pair : pairs)
-            expected.push_back(exported(pair.first));
-        expected.insert(expected.end(), {code(2), code(4)});
-        for (const Pair& pair : pairs)
-            expected.push_back(exported(pair.second));
-        expected.insert(expected.end(), {code(3), code(4)});
-        EXPECT_EQ(probe.events, expected) << c.earlier << " then " << c.recorded;
+        const ExportedChannels exported = exportOf(*probe.engine);
+        std::vector<std::int16_t> left;
+        std::vector<std::int16_t> right;
+        for (const Pair& pair : pairs) {
+            left.push_back(pair.first);
+            right.push_back(pair.second);
+        }
+        EXPECT_EQ(exported.order, (std::vector{SignalEngine::Channel::Left, SignalEngine::Channel::Right}));
+        EXPECT_EQ(exported.left, left) << c.earlier << " then " << c.recorded;
+        EXPECT_EQ(exported.right, right) << c.earlier << " then " << c.recorded;
+        EXPECT_TRUE(probe.events.empty());
     }
 }
 
-TEST(Export, FullRecordingStreamsEveryHeldPair) {
+TEST(Export, FullRecordingGivesEveryHeldPair) {
     EngineProbe probe;
     recordInBlocks(probe, 4, {Capacity + 10});
     probe.mode(1);
-    probe.take();
-    std::vector<std::int32_t> values;
-    values.reserve(2 * static_cast<std::size_t>(Capacity));
-    std::vector<EngineStatus> statuses;
-    probe.engine->onExportValue.connect([&](std::int32_t v) { values.push_back(v); });
-    probe.engine->onStatus.connect([&](EngineStatus s) {
-        statuses.push_back(s);
-        // The left codes follow the left values, the right codes all values.
-        const std::size_t channels = statuses.size() <= 2 ? 1 : 2;
-        EXPECT_EQ(values.size(), channels * static_cast<std::size_t>(Capacity));
-    });
-    probe.engine->exportRecording();
-    ASSERT_EQ(values.size(), 2 * static_cast<std::size_t>(Capacity));
+    const ExportedChannels exported = exportOf(*probe.engine);
+    ASSERT_EQ(exported.left.size(), static_cast<std::size_t>(Capacity));
+    ASSERT_EQ(exported.right.size(), static_cast<std::size_t>(Capacity));
     std::int64_t mismatches = 0;
     for (std::int32_t i = 0; i < Capacity; ++i) {
-        mismatches += values[static_cast<std::size_t>(i)] != patternLeft(i);
-        mismatches += values[static_cast<std::size_t>(Capacity + i)] != ~patternLeft(i);
+        const auto at = static_cast<std::size_t>(i);
+        mismatches += exported.left[at] != patternLeft(i);
+        mismatches += exported.right[at] != ~patternLeft(i);
     }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(statuses, (std::vector<EngineStatus>{EngineStatus::code(2), EngineStatus::code(4),
-                                                   EngineStatus::code(3), EngineStatus::code(4)}));
 }
 
 } // namespace

@@ -58,13 +58,13 @@ TEST_P(ReviewWindow, StepsAndSelectionsMoveTheWindow) {
             probe.screen(65536, width);
             break;
         case Op::Kind::Span:
-            probe.engine->selectSpan(DataValue{op.value});
+            probe.engine->selectSpan(op.value);
             EXPECT_TRUE(probe.engine->selectionPending());
             EXPECT_EQ(probe.engine->selectionSpan(), op.value);
             break;
         case Op::Kind::Review: {
             probe.take();
-            probe.engine->showReview(DataValue{op.value});
+            probe.engine->showReview(op.value);
             const std::string where = "review " + std::to_string(op.value);
             EXPECT_EQ(probe.engine->reviewStart(), op.start) << where;
             EXPECT_EQ(probe.engine->reviewLength(), op.length) << where;
@@ -73,8 +73,8 @@ TEST_P(ReviewWindow, StepsAndSelectionsMoveTheWindow) {
             }
             EXPECT_EQ(probe.engine->reviewStep(), op.value) << where;
             ASSERT_FALSE(probe.events.empty());
-            EXPECT_EQ(probe.events.front(), code(0)) << where;
-            EXPECT_EQ(probe.events.back(), count(op.length)) << where;
+            EXPECT_EQ(probe.events.front(), reviewStarted()) << where;
+            EXPECT_EQ(probe.events.back(), reviewLength(op.length)) << where;
             EXPECT_DOUBLE_EQ(probe.engine->xScale(), static_cast<double>(width) / 444.0) << where;
             break;
         }
@@ -128,12 +128,12 @@ TEST(Review, SelectionOnAFullRecording) {
         probe.feed(rampPairs(Capacity / 10 + 1));
     probe.mode(1);
     probe.screen(300, 600);
-    probe.engine->selectSpan(DataValue{0});
-    probe.engine->showReview(DataValue{0});
+    probe.engine->selectSpan(0);
+    probe.engine->showReview(0);
     EXPECT_EQ(probe.engine->reviewStart(), 0);
     EXPECT_EQ(probe.engine->reviewLength(), Capacity - 1);
-    probe.engine->selectSpan(DataValue{60});
-    probe.engine->showReview(DataValue{500});
+    probe.engine->selectSpan(60);
+    probe.engine->showReview(500);
     EXPECT_EQ(probe.engine->reviewStart(), 3'674'999);
     EXPECT_EQ(probe.engine->reviewLength(), 441'000);
     EXPECT_FALSE(probe.engine->selectionPending());
@@ -156,7 +156,7 @@ struct ReferenceReview {
     std::int32_t lastDrawnX = 0;
 };
 
-ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawnX, std::uint8_t mode,
+ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawnX, ChannelMode mode,
                               std::int32_t gain, std::int32_t height) {
     ReferenceReview out;
     out.lastDrawnX = lastDrawnX;
@@ -164,9 +164,9 @@ ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawn
     const std::int32_t length = engine.reviewLength();
     const double scale =
         length > 0 ? static_cast<double>(engine.screenWidth()) / static_cast<double>(length) : 0.0;
-    const bool drawLeft = mode == 1 || mode == 3;
-    const bool drawRight = mode == 2 || mode == 3;
-    out.events.push_back(code(0));
+    const bool drawLeft = mode.left && !mode.recording;
+    const bool drawRight = mode.right && !mode.recording;
+    out.events.push_back(reviewStarted());
     for (std::int32_t i = 0; i <= length; ++i) {
         const std::int32_t x = plainColumn(i, scale);
         out.currentX = x;
@@ -182,7 +182,7 @@ ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawn
             out.lastDrawnX = x;
         }
     }
-    out.events.push_back(count(length));
+    out.events.push_back(reviewLength(length));
     return out;
 }
 
@@ -191,7 +191,7 @@ ReferenceReview referenceWalk(const SignalEngine& engine, std::int32_t lastDrawn
 void compareWithReference(EngineProbe& probe, std::mt19937& random, int actions, std::int32_t recorded,
                           std::int32_t height) {
     auto gain = std::make_shared<std::int32_t>(10);
-    probe.engine->gainSource = [gain]() { return DataValue{*gain}; };
+    probe.engine->gainSource = [gain]() { return *gain; };
     std::uniform_int_distribution<int> pick(0, 99);
     for (int action = 0; action < actions; ++action) {
         const int what = pick(random);
@@ -200,29 +200,30 @@ void compareWithReference(EngineProbe& probe, std::mt19937& random, int actions,
             height = std::uniform_int_distribution<std::int32_t>(1, 1200)(random);
             probe.screen(height, width);
         }
-        if (what % 3 == 0)
-            probe.engine->setSync(
-                DataValue{std::uniform_int_distribution<std::int32_t>(-132768, 132768)(random)});
+        if (what % 3 == 0) {
+            const SyncSlope slopes[] = {SyncSlope::Off, SyncSlope::Falling, SyncSlope::Rising};
+            probe.engine->setSync(slopes[std::uniform_int_distribution<int>(0, 2)(random)],
+                                  std::uniform_int_distribution<std::int32_t>(-32768, 32768)(random));
+        }
         if (what % 4 == 0) {
             // Only the display modes are chosen here, so that the recording stays.
-            if (probe.engine->channelMode() < 4)
+            if (!probe.engine->channelMode().recording)
                 probe.mode(std::uniform_int_distribution<std::int32_t>(0, 3)(random));
         }
         *gain = std::uniform_int_distribution<std::int32_t>(1, 100)(random);
         std::int32_t value = 0;
         if (what < 40) {
-            probe.engine->selectSpan(
-                DataValue{std::uniform_int_distribution<std::int32_t>(-20, 700)(random)});
+            probe.engine->selectSpan(std::uniform_int_distribution<std::int32_t>(-20, 700)(random));
             value = std::uniform_int_distribution<std::int32_t>(0, 700)(random);
         } else if (what < 90) {
             const std::int32_t steps[] = {-100, -10, 10, 100};
             value = steps[std::uniform_int_distribution<int>(0, 3)(random)];
         } else {
-            probe.engine->selectSpan(DataValue{0});
+            probe.engine->selectSpan(0);
         }
         const std::int32_t lastBefore = probe.engine->lastDrawnX();
         probe.take();
-        probe.engine->showReview(DataValue{value});
+        probe.engine->showReview(value);
         const std::int32_t start = probe.engine->reviewStart();
         const std::int32_t length = probe.engine->reviewLength();
         ASSERT_GE(start, 0);
@@ -285,35 +286,37 @@ TEST(Review, ColumnJumpsOnAFullRecording) {
 TEST(Review, GainAndShift) {
     struct Case {
         std::optional<std::int32_t> gain;
-        double syncWord;
+        SyncSlope slope;
+        std::int32_t level;
         std::int16_t sample;
         std::int32_t height;
         std::int64_t row;
     };
     const std::vector<Case> cases = {
-        {1, 0.0, 100, 65536, 31767},     // factor 10
-        {1, 0.0, -32768, 65536, 360447}, // far below the screen
-        {91, 0.0, -32768, 300, 300},     // factor 1: the live rows
-        {91, 0.0, 16383, 2, 0},
-        {std::nullopt, 0.0, 1000, 65536, 23667}, // no gain source: g = 10, factor 9.1
-        {10, 0.0, 1000, 65536, 23667},
-        {100, 0.0, 7, 65536, 32766},   // factor 0.1
-        {0, 0.0, 100, 65536, 31757},   // factor 10.1
-        {91, 1000.0, 0, 65536, 31767}, // sync bar at -1000 shifts the trace up
-        {91, -2000.0, 0, 65536, 34767},
-        {91, 99000.0, 5, 65536, 33762}, // sync on: level -1000
-        {91, 1000.0, 0, 600, 291},      // 31767 x 600 / 65536 = 290.84
+        {1, SyncSlope::Off, 0, 100, 65536, 31767},     // factor 10
+        {1, SyncSlope::Off, 0, -32768, 65536, 360447}, // far below the screen
+        {1, SyncSlope::Off, 0, 32767, 65536, -294903}, // far above it
+        {91, SyncSlope::Off, 0, -32768, 300, 300},     // factor 1: the live rows
+        {91, SyncSlope::Off, 0, 16383, 2, 0},
+        {std::nullopt, SyncSlope::Off, 0, 1000, 65536, 23667}, // no gain source: g = 10, factor 9.1
+        {10, SyncSlope::Off, 0, 1000, 65536, 23667},
+        {100, SyncSlope::Off, 0, 7, 65536, 32766},        // factor 0.1
+        {0, SyncSlope::Off, 0, 100, 65536, 31757},        // factor 10.1
+        {91, SyncSlope::Off, 1000, 0, 65536, 31767},      // sync bar at -1000 shifts the trace up
+        {91, SyncSlope::Off, -2000, 0, 32768, 17384},     // 34767 / 2, the half to even
+        {91, SyncSlope::Falling, -1000, 5, 32768, 16881}, // sync on: the level shifts as well
+        {91, SyncSlope::Off, 1000, 0, 600, 291},          // 31767 x 600 / 65536 = 290.84
     };
     for (const Case& c : cases) {
         EngineProbe probe;
         probe.record({{0, 0}, {c.sample, c.sample}, {0, 0}});
         probe.screen(c.height, 2);
         if (c.gain)
-            probe.engine->gainSource = [g = *c.gain]() { return DataValue{g}; };
-        probe.engine->setSync(DataValue{c.syncWord});
+            probe.engine->gainSource = [g = *c.gain]() { return g; };
+        probe.engine->setSync(c.slope, c.level);
         probe.mode(3);
         probe.take();
-        probe.engine->showReview(DataValue{0});
+        probe.engine->showReview(0);
         // Window 0..3 at 2/3 pixel per pair: index 1 is the first sample of column 1.
         ASSERT_GE(probe.events.size(), 3u);
         EXPECT_EQ(probe.events[1], right(packed(c.row, 1))) << c.sample << " gain " << c.gain.value_or(-1);
@@ -329,7 +332,7 @@ TEST(Review, UnitGainShowsTheLivePoints) {
     for (Pair& pair : pairs)
         pair = {sample(random), sample(random)};
     EngineProbe probe;
-    probe.engine->setSweepLength(DataValue{pairsPerSweep});
+    probe.engine->setSweepLength(pairsPerSweep);
     probe.screen(480, pairsPerSweep);
     probe.mode(7);
     probe.feed(pairs);
@@ -337,8 +340,8 @@ TEST(Review, UnitGainShowsTheLivePoints) {
     ASSERT_EQ(live.size(), 2u * (pairsPerSweep - 1));
     probe.mode(3);
     probe.take();
-    probe.engine->gainSource = [] { return DataValue{91.0}; };
-    probe.engine->showReview(DataValue{0});
+    probe.engine->gainSource = [] { return 91.0; };
+    probe.engine->showReview(0);
     // One pixel per pair in both: the review draws columns 0..499 (index 500, which closes the
     // window, lies past the recording), the live sweep 1..499.
     ASSERT_EQ(probe.events.size(), 2u + 2u * pairsPerSweep);
@@ -361,12 +364,12 @@ TEST(Review, NothingPastTheRecordingIsDrawnInTheLastColumn) {
         probe.record(rampPairs(5000, 20000));
         probe.record(rampPairs(recorded, 7));
         probe.mode(mode);
-        probe.engine->gainSource = [] { return DataValue{91.0}; };
+        probe.engine->gainSource = [] { return 91.0; };
         const std::size_t traces = mode == 3 ? 2 : 1;
         // Reviews with `step` and checks the right edge: column `width` has no point.
         const auto reviewToTheEnd = [&](std::int32_t step) {
             probe.take();
-            probe.engine->showReview(DataValue{step});
+            probe.engine->showReview(step);
             ASSERT_EQ(probe.engine->reviewStart() + probe.engine->reviewLength(), recorded);
             std::vector<std::int64_t> columns;
             for (const Event& event : probe.events) {
@@ -381,15 +384,15 @@ TEST(Review, NothingPastTheRecordingIsDrawnInTheLastColumn) {
             EXPECT_EQ(probe.engine->currentX(), width);
             EXPECT_EQ(probe.engine->lastDrawnX(), width);
         };
-        probe.engine->selectSpan(DataValue{0});
+        probe.engine->selectSpan(0);
         reviewToTheEnd(0);
         // A span from the left edge, then steps until the window reaches the end (a step of -100
         // pixels moves the window towards it).
-        probe.engine->selectSpan(DataValue{50});
-        probe.engine->showReview(DataValue{0});
+        probe.engine->selectSpan(50);
+        probe.engine->showReview(0);
         for (int step = 0; step < 50 && probe.engine->reviewStart() + probe.engine->reviewLength() < recorded;
              ++step)
-            probe.engine->showReview(DataValue{-100});
+            probe.engine->showReview(-100);
         reviewToTheEnd(-100);
     }
 }
@@ -423,27 +426,27 @@ TEST(Review, RobustAgainstDegenerateInput) {
     };
     for (const Case& c : cases) {
         EngineProbe probe;
-        probe.engine->setSweepLength(DataValue{c.sweep});
+        probe.engine->setSweepLength(c.sweep);
         probe.record(rampPairs(static_cast<std::size_t>(c.recorded), -100));
-        probe.engine->setSweepLength(DataValue{c.sweep});
+        probe.engine->setSweepLength(c.sweep);
         probe.screen(c.height, c.width);
-        probe.engine->setSync(DataValue{-132768.0});
+        probe.engine->setSync(SyncSlope::Rising, -32768);
         if (c.gain)
-            probe.engine->gainSource = [g = *c.gain]() { return DataValue{g}; };
+            probe.engine->gainSource = [g = *c.gain]() { return g; };
         probe.mode(3);
         for (std::size_t k = 0; k < c.reviews.size(); ++k) {
             if (k < c.spans.size())
-                probe.engine->selectSpan(DataValue{c.spans[k]});
+                probe.engine->selectSpan(c.spans[k]);
             probe.take();
-            probe.engine->showReview(DataValue{c.reviews[k]});
+            probe.engine->showReview(c.reviews[k]);
             const std::int32_t start = probe.engine->reviewStart();
             const std::int32_t length = probe.engine->reviewLength();
             EXPECT_GE(start, 0) << c.name;
             EXPECT_GE(length, 0) << c.name;
             EXPECT_LE(std::int64_t{start} + length, c.recorded) << c.name;
             ASSERT_FALSE(probe.events.empty());
-            EXPECT_EQ(probe.events.front(), code(0)) << c.name;
-            EXPECT_EQ(probe.events.back(), count(length)) << c.name;
+            EXPECT_EQ(probe.events.front(), reviewStarted()) << c.name;
+            EXPECT_EQ(probe.events.back(), reviewLength(length)) << c.name;
             // At most one point per column and channel: never more than the window's samples.
             EXPECT_LE(probe.events.size(), 2u + 2u * (static_cast<std::size_t>(length) + 1)) << c.name;
         }

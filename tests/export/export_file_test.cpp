@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,13 @@
 namespace scope {
 namespace {
 
-using test::DispatchFixture;
+using test::ExportFixture;
 using test::readFileBytes;
 using test::writeFileBytes;
 
 struct FileCase {
     const char* name;
-    std::vector<std::int32_t> values;
+    std::vector<std::int16_t> values;
     std::string bytes;
 };
 
@@ -31,30 +32,45 @@ void PrintTo(const FileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportFileFormat : public DispatchFixture, public ::testing::WithParamInterface<FileCase> {};
-class ExportFiles : public DispatchFixture {};
+class ExportFileFormat : public ExportFixture, public ::testing::WithParamInterface<FileCase> {};
+class ExportFiles : public ExportFixture {};
 
-TEST_P(ExportFileFormat, WritesEachValueAsACrLfLineAndReadsBackByteForByte) {
-    for (const auto& [code, fileName] :
-         {std::pair{EngineStatus::LeftExported, StatusDispatch::leftFileName},
-          std::pair{EngineStatus::RightExported, StatusDispatch::rightFileName}}) {
-        SCOPED_TRACE(fileName.toStdString());
-        exportValues(GetParam().values);
-        this->code(code);
-        EXPECT_EQ(readFileBytes(pathOf(fileName)), GetParam().bytes);
-        // Writing leaves the list as it was; only the status after the file empties it.
-        EXPECT_EQ(dispatch->exportList().text(), GetParam().bytes);
-        this->code(EngineStatus::ChannelExported);
-        EXPECT_TRUE(dispatch->exportList().isEmpty());
-    }
+TEST_P(ExportFileFormat, WritesEachSampleAsACrLfLineAndReadsBackByteForByte) {
+    saveBoth(GetParam().values, GetParam().values);
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), GetParam().bytes);
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::rightFileName)), GetParam().bytes);
+    // The text's memory is given back once the export is over.
+    EXPECT_TRUE(recordingExport->exportList().isEmpty());
+    EXPECT_EQ(recordingExport->exportList().capacityBytes(), 0u);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ExportFiles, OneWholeExportWritesEachChannelToItsOwnFile) {
+    std::mt19937 generator(20240611);
+    std::uniform_int_distribution<std::int32_t> sample(-32768, 32767);
+    std::vector<std::int16_t> left(5000);
+    std::vector<std::int16_t> right(4000);
+    std::string leftText;
+    std::string rightText;
+    for (auto& v : left) {
+        v = static_cast<std::int16_t>(sample(generator));
+        leftText += std::to_string(v) + "\r\n";
+    }
+    for (auto& v : right) {
+        v = static_cast<std::int16_t>(sample(generator));
+        rightText += std::to_string(v) + "\r\n";
+    }
+    saveBoth(left, right);
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), leftText);
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::rightFileName)), rightText);
+    EXPECT_TRUE(failures.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportFileFormat,
     ::testing::Values(
         FileCase{"Extremes", {-32768, 0, 32767}, "-32768\r\n0\r\n32767\r\n"}, FileCase{"Empty", {}, ""},
-        FileCase{"NothingRecorded", {0}, "0\r\n"},
+        FileCase{"OnePair", {0}, "0\r\n"},
         FileCase{"Mixed", {-1, 10, -10, 999, -32767, 1}, "-1\r\n10\r\n-10\r\n999\r\n-32767\r\n1\r\n"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
@@ -62,47 +78,42 @@ TEST_F(ExportFiles, ReplacesTheWholeOfALongerOldFile) {
     std::string old;
     for (int i = 0; i < 1000; ++i)
         old += "-32768\r\n";
-    ASSERT_TRUE(writeFileBytes(pathOf(StatusDispatch::leftFileName), old));
-    exportValues({5, -6});
-    code(EngineStatus::LeftExported);
-    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::leftFileName)), "5\r\n-6\r\n");
+    ASSERT_TRUE(writeFileBytes(pathOf(RecordingExport::leftFileName), old));
+    writeLeft({5, -6});
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), "5\r\n-6\r\n");
     EXPECT_TRUE(failures.empty());
 }
 
-TEST_F(ExportFiles, ProgramFolderJoinsWithOrWithoutItsClosingSeparator) {
+TEST_F(ExportFiles, ProgramFolderWithOrWithoutItsClosingSeparator) {
     for (const QString& given : {folder(), folder() + u'/'}) {
-        StatusDispatch other(given);
-        EXPECT_EQ(other.exportPathJoin(StatusDispatch::leftFileName),
-                  folder() + QStringLiteral("/SoundL.txt"));
-        EXPECT_EQ(other.exportPathJoin(StatusDispatch::rightFileName),
-                  folder() + QStringLiteral("/SoundR.txt"));
+        makeExport(given);
+        saveBoth({1}, {2});
+        EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), "1\r\n");
+        EXPECT_EQ(readFileBytes(pathOf(RecordingExport::rightFileName)), "2\r\n");
     }
+    EXPECT_TRUE(failures.empty());
 }
 
 // A target the program cannot write even as root: the left file's path is taken by a directory
 // that holds a file of its own, which must survive the failed export.
 TEST_F(ExportFiles, UnwritableLeftFileIsReportedAndTheRightStillWritten) {
-    const QString leftPath = pathOf(StatusDispatch::leftFileName);
+    const QString leftPath = pathOf(RecordingExport::leftFileName);
     ASSERT_TRUE(QDir().mkpath(leftPath));
     const QString inner = QDir(leftPath).filePath(QStringLiteral("keep.txt"));
     ASSERT_TRUE(writeFileBytes(inner, "keep\r\n"));
-    ASSERT_TRUE(writeFileBytes(pathOf(StatusDispatch::rightFileName), "old right\r\n"));
+    ASSERT_TRUE(writeFileBytes(pathOf(RecordingExport::rightFileName), "old right\r\n"));
 
-    exportValues({1, 2});
-    code(EngineStatus::LeftExported);
-    code(EngineStatus::ChannelExported);
-    exportValues({3, -4});
-    code(EngineStatus::RightExported);
-    code(EngineStatus::ChannelExported);
+    writeLeft({1, 2});
+    writeRight({3, -4});
 
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].first, dispatch->exportPathJoin(StatusDispatch::leftFileName));
+    EXPECT_EQ(failures[0].first, pathOf(RecordingExport::leftFileName));
     EXPECT_FALSE(failures[0].second.isEmpty());
     EXPECT_EQ(events, std::vector<std::string>{"failed"});
     EXPECT_TRUE(QFileInfo(leftPath).isDir());
     EXPECT_EQ(readFileBytes(inner), "keep\r\n");
-    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::rightFileName)), "3\r\n-4\r\n");
-    EXPECT_TRUE(dispatch->exportList().isEmpty());
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::rightFileName)), "3\r\n-4\r\n");
+    EXPECT_TRUE(recordingExport->exportList().isEmpty());
     // No temporary file is left behind beside the targets.
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("SoundL.txt"), QStringLiteral("SoundR.txt")}));
@@ -113,14 +124,10 @@ TEST_F(ExportFiles, UnwritableLeftFileIsReportedAndTheRightStillWritten) {
 TEST_F(ExportFiles, NoFolderForTheFilesReportsBothPaths) {
     const QString blocker = pathOf(QStringLiteral("blocker"));
     ASSERT_TRUE(writeFileBytes(blocker, "x"));
-    makeDispatch(blocker, blocker + QStringLiteral("/Documents"));
+    makeExport(blocker, blocker + QStringLiteral("/Documents"));
 
-    exportValues({7});
-    code(EngineStatus::LeftExported);
-    code(EngineStatus::ChannelExported);
-    exportValues({8});
-    code(EngineStatus::RightExported);
-    code(EngineStatus::ChannelExported);
+    writeLeft({7});
+    writeRight({8});
 
     const QString userFolder = blocker + QStringLiteral("/Documents/Oscilloscope");
     ASSERT_EQ(failures.size(), 2u);
@@ -130,7 +137,7 @@ TEST_F(ExportFiles, NoFolderForTheFilesReportsBothPaths) {
         EXPECT_TRUE(failure.second.contains(QStringLiteral("Не удалось создать папку")))
             << failure.second.toStdString();
     EXPECT_EQ(readFileBytes(blocker), "x");
-    EXPECT_TRUE(dispatch->exportList().isEmpty());
+    EXPECT_TRUE(recordingExport->exportList().isEmpty());
     EXPECT_TRUE(notices.empty());
 }
 
@@ -160,18 +167,17 @@ private:
 
 TEST_F(ExportFiles, WriteFailingPartWayKeepsTheOldFileWhole) {
     const std::string old = "old\r\n";
-    ASSERT_TRUE(writeFileBytes(pathOf(StatusDispatch::leftFileName), old));
-    std::vector<std::int32_t> values(100'000, -32768);
-    exportValues(values);
+    ASSERT_TRUE(writeFileBytes(pathOf(RecordingExport::leftFileName), old));
+    std::vector<std::int16_t> values(100'000, -32768);
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.ok());
-        code(EngineStatus::LeftExported);
+        writeLeft(values);
     }
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].first, dispatch->exportPathJoin(StatusDispatch::leftFileName));
+    EXPECT_EQ(failures[0].first, pathOf(RecordingExport::leftFileName));
     EXPECT_FALSE(failures[0].second.isEmpty());
-    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::leftFileName)), old);
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), old);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("SoundL.txt")});
 }

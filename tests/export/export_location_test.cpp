@@ -20,7 +20,7 @@
 namespace scope {
 namespace {
 
-using test::DispatchFixture;
+using test::ExportFixture;
 using test::readFileBytes;
 
 // A small tmpfs mounted on a fresh temporary directory, read-only or writable, for a folder that
@@ -51,26 +51,16 @@ private:
     bool m_mounted = false;
 };
 
-class ExportPlace : public DispatchFixture {
+class ExportPlace : public ExportFixture {
 protected:
-    // One whole export as the engine streams it: the left file, then the right.
-    void saveBoth(std::int32_t left, std::int32_t right) {
-        exportValues({left});
-        code(EngineStatus::LeftExported);
-        code(EngineStatus::ChannelExported);
-        exportValues({right});
-        code(EngineStatus::RightExported);
-        code(EngineStatus::ChannelExported);
-    }
-
     QString userFolder() const { return documents() + QStringLiteral("/Oscilloscope"); }
 };
 
 TEST_F(ExportPlace, WritableProgramFolderKeepsTheFilesBesideTheProgram) {
-    saveBoth(1, -2);
+    saveBoth({1}, {-2});
 
-    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::leftFileName)), "1\r\n");
-    EXPECT_EQ(readFileBytes(pathOf(StatusDispatch::rightFileName)), "-2\r\n");
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), "1\r\n");
+    EXPECT_EQ(readFileBytes(pathOf(RecordingExport::rightFileName)), "-2\r\n");
     EXPECT_FALSE(QFileInfo::exists(userFolder()));
     EXPECT_TRUE(failures.empty());
     EXPECT_TRUE(notices.empty());
@@ -84,9 +74,9 @@ TEST_F(ExportPlace, WritableProgramFolderKeepsTheFilesBesideTheProgram) {
 TEST_F(ExportPlace, ReadOnlyProgramFolderSendsTheFilesToTheUserFolderAndSaysSoOnce) {
     SmallMount readOnly(true, "64k");
     const QString programFolder = readOnly.mounted() ? readOnly.path() : QStringLiteral("/proc");
-    makeDispatch(programFolder);
+    makeExport(programFolder);
 
-    saveBoth(3, 4);
+    saveBoth({3}, {4});
     EXPECT_EQ(events, (std::vector<std::string>{"notice"}));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], userFolder());
@@ -94,7 +84,7 @@ TEST_F(ExportPlace, ReadOnlyProgramFolderSendsTheFilesToTheUserFolderAndSaysSoOn
     EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "4\r\n");
 
     // The second save of the run goes to the same place without another box.
-    saveBoth(5, 6);
+    saveBoth({5}, {6});
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(failures.empty());
     EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundL.txt")), "5\r\n");
@@ -112,9 +102,9 @@ TEST_F(ExportPlace, InstalledProgramWritesToTheUserFolderEvenWhenItsFolderTakesF
     ASSERT_TRUE(marker.startsWith(prefix + u'/')) << marker.toStdString();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(marker).path()));
     ASSERT_TRUE(test::writeFileBytes(marker, "[Desktop Entry]\n"));
-    makeDispatch(bin);
+    makeExport(bin);
 
-    saveBoth(9, -10);
+    saveBoth({9}, {-10});
     EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundL.txt")), "9\r\n");
     EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "-10\r\n");
     EXPECT_EQ(notices, (std::vector<QString>{userFolder()}));
@@ -122,17 +112,17 @@ TEST_F(ExportPlace, InstalledProgramWritesToTheUserFolderEvenWhenItsFolderTakesF
 
     // The same folder without the installation beside it is a copy of its own: files stay there.
     ASSERT_TRUE(QFile::remove(marker));
-    makeDispatch(bin);
-    saveBoth(11, 12);
+    makeExport(bin);
+    saveBoth({11}, {12});
     EXPECT_EQ(readFileBytes(bin + QStringLiteral("/SoundL.txt")), "11\r\n");
 }
 
 TEST_F(ExportPlace, UserFolderThatCannotBeMadeIsReportedWithTheFile) {
     const QString blocker = QDir(documents()).filePath(QStringLiteral("not-a-folder"));
     ASSERT_TRUE(test::writeFileBytes(blocker, "x"));
-    makeDispatch(QStringLiteral("/proc"), blocker);
+    makeExport(QStringLiteral("/proc"), blocker);
 
-    saveBoth(7, 8);
+    saveBoth({7}, {8});
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].first, blocker + QStringLiteral("/Oscilloscope/SoundL.txt"));
     EXPECT_EQ(failures[1].first, blocker + QStringLiteral("/Oscilloscope/SoundR.txt"));
@@ -146,10 +136,9 @@ TEST_F(ExportPlace, FullDiskIsToldInPlainWords) {
     SmallMount disk(false, "64k");
     if (!disk.mounted())
         GTEST_SKIP() << "no small file system can be mounted here";
-    makeDispatch(disk.path());
+    makeExport(disk.path());
     // 100 000 lines of "-32768\r\n" are 800 000 bytes, far beyond the 64 KiB disk.
-    exportValues(std::vector<std::int32_t>(100'000, -32768));
-    code(EngineStatus::LeftExported);
+    writeLeft(std::vector<std::int16_t>(100'000, -32768));
 
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].first, disk.path() + QStringLiteral("/SoundL.txt"));

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "export/status_dispatch.h"
+#include "export/recording_export.h"
 
 namespace scope::test {
 
@@ -32,49 +34,46 @@ inline bool writeFileBytes(const QString& path, const std::string& bytes) {
     return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
-// A dispatch whose program folder is a fresh temporary directory, with every output recorded as
+// An export whose program folder is a fresh temporary directory, with every signal recorded as
 // one text event in firing order.
-class DispatchFixture : public ::testing::Test {
+class ExportFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_documents.isValid());
-        makeDispatch(m_dir.path());
+        makeExport(m_dir.path());
     }
 
     // The user's documents folder is a fresh temporary directory too, unless one is given, so
     // that no test writes to the documents folder of whoever runs the tests.
-    void makeDispatch(const QString& folder, const QString& documents = {}) {
-        dispatch =
-            std::make_unique<StatusDispatch>(folder, documents.isEmpty() ? m_documents.path() : documents);
-        dispatch->stopRequest.connect([this] { events.push_back("stop"); });
-        dispatch->bufferFullMessage.connect([this] { events.push_back("message"); });
-        dispatch->rateLabel.connect(
-            [this](std::int32_t v) { events.push_back("rate " + std::to_string(v)); });
-        dispatch->rateCount.connect(
-            [this](std::int32_t v) { events.push_back("count " + std::to_string(v)); });
-        dispatch->fileWriteFailed.connect([this](QString path, QString reason) {
-            failures.emplace_back(std::move(path), std::move(reason));
-            events.push_back("failed");
-        });
-        dispatch->userFolderNotice.connect([this](const QString& folder) {
-            notices.push_back(folder);
-            events.push_back("notice");
-        });
+    void makeExport(const QString& folder, const QString& documents = {}) {
+        recordingExport =
+            std::make_unique<RecordingExport>(folder, documents.isEmpty() ? m_documents.path() : documents);
+        QObject::connect(recordingExport.get(), &RecordingExport::fileWriteFailed,
+                         [this](const QString& path, const QString& reason) {
+                             failures.emplace_back(path, reason);
+                             events.push_back("failed");
+                         });
+        QObject::connect(recordingExport.get(), &RecordingExport::userFolderUsed,
+                         [this](const QString& folder) {
+                             notices.push_back(folder);
+                             events.push_back("notice");
+                         });
     }
 
     QString folder() const { return m_dir.path(); }
     QString documents() const { return m_documents.path(); }
     QString pathOf(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
 
-    void exportValues(const std::vector<std::int32_t>& values) {
-        for (std::int32_t v : values)
-            dispatch->exportValue(v);
+    void writeLeft(const std::vector<std::int16_t>& samples) { recordingExport->writeLeft(samples); }
+    void writeRight(const std::vector<std::int16_t>& samples) { recordingExport->writeRight(samples); }
+    // One whole export, as "Сохранить" makes it: the left file, then the right.
+    void saveBoth(const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right) {
+        writeLeft(left);
+        writeRight(right);
     }
 
-    void code(std::int32_t value) { dispatch->statusDispatch(EngineStatus::code(value)); }
-
-    std::unique_ptr<StatusDispatch> dispatch;
+    std::unique_ptr<RecordingExport> recordingExport;
     std::vector<std::string> events;
     std::vector<std::pair<QString, QString>> failures;
     std::vector<QString> notices;

@@ -192,8 +192,8 @@ TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
         failing.showMessage = [&shown](const QString& title, const QString& text) {
             shown.push_back({title, text});
         };
-        std::vector<double> modes;
-        failing.channelModeOutput.connect([&modes](double mode) { modes.push_back(mode); });
+        std::vector<ChannelMode> modes;
+        failing.channelModeOutput.connect([&modes](ChannelMode mode) { modes.push_back(mode); });
         failing.startUp();
 
         const std::vector<Call> calls = library.calls;
@@ -204,7 +204,7 @@ TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
         EXPECT_TRUE(shown[0].title.isEmpty());
         EXPECT_EQ(shown[0].text, QString::fromUtf16(failure.text));
         EXPECT_EQ(failing.findChild<QComboBox*>(QStringLiteral("inputCombo"))->count(), 1);
-        EXPECT_EQ(modes, std::vector<double>{2});
+        EXPECT_EQ(modes, (std::vector<ChannelMode>{{false, true, false}}));
     }
 }
 

@@ -52,7 +52,7 @@ TEST(IntegerEdit, DeletingEverythingLeavesAnEmptyBoxWithoutValue) {
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), QString());
-    EXPECT_TRUE(edit.value().isEmpty());
+    EXPECT_FALSE(edit.value().has_value());
 }
 
 TEST(IntegerEdit, ValueFollowsTheNumberRule) {
@@ -63,13 +63,7 @@ TEST(IntegerEdit, ValueFollowsTheNumberRule) {
     IntegerEdit edit;
     for (const auto& [text, expected] : cases) {
         edit.setText(QString::fromUtf16(text));
-        const DataValue value = edit.value();
-        if (expected) {
-            EXPECT_TRUE(value.isInteger()) << edit.text().toStdString();
-            EXPECT_EQ(value.toInt(), *expected) << edit.text().toStdString();
-        } else {
-            EXPECT_TRUE(value.isEmpty()) << edit.text().toStdString();
-        }
+        EXPECT_EQ(edit.value(), expected) << edit.text().toStdString();
     }
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_stream.h"
 #include "fake_sound_library.h"
 #include "panel/control_panel.h"
 
@@ -45,14 +44,22 @@ protected:
         panel->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
-        panel->blockOutput.connect([this](const DataValue& block) {
-            ByteStream* stream = block.stream();
-            events.push_back({"block", stream ? static_cast<double>(stream->size()) : -1.0});
+        panel->blockOutput.connect([this](SampleBlock block) {
+            events.push_back({"block", static_cast<double>(block.size())});
         });
         panel->sweepLengthOutput.connect([this](std::int32_t v) { events.push_back({"length", double(v)}); });
         panel->rateTickOutput.connect([this] { events.push_back({"tick", 0}); });
-        panel->syncModeOutput.connect([this](double v) { events.push_back({"sync", v}); });
-        panel->channelModeOutput.connect([this](double v) { events.push_back({"channel", v}); });
+        // The sync slope as +1 ("-"), -1 ("+") or 0, the channel mode as its bits (left 1, right 2,
+        // recording 4), so that each event reads as one number.
+        panel->syncModeOutput.connect([this](SyncSlope slope) {
+            events.push_back({"sync", slope == SyncSlope::Falling  ? 1.0
+                                      : slope == SyncSlope::Rising ? -1.0
+                                                                   : 0.0});
+        });
+        panel->channelModeOutput.connect([this](ChannelMode mode) {
+            events.push_back({"channel", (mode.left ? 1.0 : 0.0) + (mode.right ? 2.0 : 0.0) +
+                                             (mode.recording ? 4.0 : 0.0)});
+        });
         panel->reviewRequestOutput.connect([this](std::int32_t v) {
             events.push_back({"review", double(v)});
         });

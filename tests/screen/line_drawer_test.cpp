@@ -9,43 +9,38 @@
 namespace scope {
 namespace {
 
-struct DecodeCase {
+struct PixelCase {
     const char* name;
-    DataValue packed;
+    ScreenPoint point;
     QPoint expected;
 };
 
-class DecodePointCases : public testing::TestWithParam<DecodeCase> {};
+class PixelOfCases : public testing::TestWithParam<PixelCase> {};
 
-TEST_P(DecodePointCases, SplitsTheRoundedValueIntoSignedHalves) {
-    const DecodeCase& c = GetParam();
-    EXPECT_EQ(LineDrawer::decodePoint(c.packed), c.expected);
+TEST_P(PixelOfCases, KeepsEveryPixelAndHoldsFarPointsAtTheEdgeOfTheRange) {
+    const PixelCase& c = GetParam();
+    EXPECT_EQ(LineDrawer::pixelOf(c.point), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DecodePointCases,
-    testing::Values(DecodeCase{"Zero", DataValue(0.0), {0, 0}}, DecodeCase{"Empty", DataValue(), {0, 0}},
-                    DecodeCase{"RealPacked", DataValue(120.0 * 65536 + 517), {517, 120}},
-                    DecodeCase{"IntegerPacked", DataValue(std::int32_t{242 * 65536 + 3}), {3, 242}},
-                    DecodeCase{"NegativeRow", DataValue(-5.0 * 65536 + 40), {40, -5}},
-                    DecodeCase{"MostNegativeRow", DataValue(-32768.0 * 65536 + 7), {7, -32768}},
-                    DecodeCase{"LargestColumn", DataValue(2.0 * 65536 + 32767), {32767, 2}},
-                    // Low half 0xFFFF reads as -1 and borrows one from the row.
-                    DecodeCase{"LowHalfIsSigned", DataValue(3.0 * 65536 - 1), {-1, 2}},
-                    DecodeCase{"TieRoundsDownToEven", DataValue(3.0 * 65536 + 10.5), {10, 3}},
-                    DecodeCase{"TieRoundsUpToEven", DataValue(3.0 * 65536 + 11.5), {12, 3}},
-                    DecodeCase{"NotATie", DataValue(3.0 * 65536 + 10.51), {11, 3}},
-                    DecodeCase{"Text", DataValue("65541"), {5, 1}},
-                    DecodeCase{"XAlone", DataValue(std::int32_t{300}), {300, 0}}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PixelOfCases,
+                         testing::Values(PixelCase{"Origin", {0, 0}, {0, 0}},
+                                         PixelCase{"Inside", {517, 120}, {517, 120}},
+                                         PixelCase{"NegativeRow", {40, -5}, {40, -5}},
+                                         PixelCase{"EdgesOfTheRange", {32767, -32768}, {32767, -32768}},
+                                         PixelCase{"FarBelow", {7, 360447}, {7, 32767}},
+                                         PixelCase{"FarAbove", {7, -2147483647 - 1}, {7, -32768}},
+                                         PixelCase{"FarRight", {2147483647, 3}, {32767, 3}}),
+                         [](const testing::TestParamInfo<PixelCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST(LineDrawer, DrawsItsColourBetweenTheDecodedPoints) {
+TEST(LineDrawer, DrawsItsColourBetweenThePoints) {
     ScopeScreen screen;
     screen.resize(60, 40);
     screen.show();
     LineDrawer drawer(screen, QColor(255, 0, 0));
 
-    drawer.draw(DataValue(30.0 * 65536 + 2), DataValue(std::int32_t{5 * 65536 + 50}));
+    drawer.draw({2, 30}, {50, 5});
 
     const test::PixelSet expected = test::clippedIdealLine({2, 30}, {50, 5}, 60, 40);
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), ScopeScreen::BackgroundColour), expected);

@@ -17,8 +17,8 @@ constexpr QRgb Red = 0xFFFF0000u;
 constexpr QRgb Blue = 0xFF0000FFu;
 constexpr QRgb Green = ScopeScreen::BackgroundColour;
 
-double packed(int x, int y) {
-    return static_cast<double>(std::int64_t{y} * 65536 + x);
+ScreenPoint at(int x, int y) {
+    return {x, y};
 }
 
 class TracePointsTest : public testing::Test {
@@ -45,19 +45,19 @@ protected:
     TracePoints points{screen};
 };
 
-TEST_F(TracePointsTest, StoresStartAtZeroWithTheLeftPreviousPointEmpty) {
-    EXPECT_EQ(points.rightLatest(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.rightPrevious(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.leftLatest(), DataValue(std::int32_t{0}));
-    EXPECT_TRUE(points.leftPrevious().isEmpty());
+TEST_F(TracePointsTest, StoresStartAtTheTopLeftCorner) {
+    EXPECT_EQ(points.rightLatest(), ScreenPoint{});
+    EXPECT_EQ(points.rightPrevious(), ScreenPoint{});
+    EXPECT_EQ(points.leftLatest(), ScreenPoint{});
+    EXPECT_EQ(points.leftPrevious(), ScreenPoint{});
     EXPECT_EQ(points.rightTraceDrawer().colour(), QColor(255, 0, 0));
     EXPECT_EQ(points.leftTraceDrawer().colour(), QColor(0, 0, 255));
     EXPECT_EQ(points.selectionMarker().colour(), QColor(255, 0, 0));
 }
 
 TEST_F(TracePointsTest, FirstPointsOfEachChannelJoinTheTopLeftCorner) {
-    points.rightPoint(packed(0, 100));
-    points.leftPoint(packed(0, 50));
+    points.rightPoint(at(0, 100));
+    points.leftPoint(at(0, 50));
 
     // The left segment is drawn last and covers the right one where they overlap.
     expectColour(line({0, 0}, {0, 50}), Blue);
@@ -74,8 +74,8 @@ TEST_F(TracePointsTest, PointsOfEachChannelFormOnePolylineInItsColour) {
     QPoint lastRight(0, 0);
     QPoint lastLeft(0, 0);
     for (std::size_t i = 0; i < right.size(); ++i) {
-        points.rightPoint(packed(right[i].x(), right[i].y()));
-        points.leftPoint(packed(left[i].x(), left[i].y()));
+        points.rightPoint(at(right[i].x(), right[i].y()));
+        points.leftPoint(at(left[i].x(), left[i].y()));
         for (const auto& pixel : line(lastRight, right[i]))
             expected[pixel] = Red;
         for (const auto& pixel : line(left[i], lastLeft))
@@ -92,18 +92,20 @@ TEST_F(TracePointsTest, PointsOfEachChannelFormOnePolylineInItsColour) {
     }
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), drawn);
 
-    EXPECT_EQ(points.rightLatest(), DataValue(packed(517, 242)));
-    EXPECT_EQ(points.rightPrevious(), DataValue(packed(200, 5)));
-    EXPECT_EQ(points.leftLatest(), DataValue(packed(517, 242)));
-    EXPECT_EQ(points.leftPrevious(), DataValue(packed(200, 220)));
+    EXPECT_EQ(points.rightLatest(), at(517, 242));
+    EXPECT_EQ(points.rightPrevious(), at(200, 5));
+    EXPECT_EQ(points.leftLatest(), at(517, 242));
+    EXPECT_EQ(points.leftPrevious(), at(200, 220));
 }
 
-TEST_F(TracePointsTest, NegativeRowsAndTiesAreDecodedBeforeDrawing) {
+TEST_F(TracePointsTest, PointsOffTheScreenAreClippedNotWrapped) {
     // A review point above the screen: the segment leaves through the top edge.
-    points.rightPoint(packed(100, 50));
-    points.rightPoint(packed(110, -400));
-    // A real halfway between two columns rounds to the even one: 20.5 draws at 20.
-    points.leftPoint(packed(20, 60) + 0.5);
+    points.rightPoint(at(100, 50));
+    points.rightPoint(at(110, -400));
+    points.leftPoint(at(20, 60));
+    // A point far below, beyond any 16-bit row (an extreme review gain), still lies below: the
+    // segment to it runs straight down from where it starts, not up or sideways.
+    points.leftPoint(at(20, 2'000'000'000));
 
     const test::PixelSet upward = line({100, 50}, {110, -400});
     expectColour(upward, Red);
@@ -111,14 +113,16 @@ TEST_F(TracePointsTest, NegativeRowsAndTiesAreDecodedBeforeDrawing) {
     EXPECT_EQ(upward.size(), 51u);
     EXPECT_EQ(screen.surface().pixel(101, 0), Red);
     expectColour(line({20, 60}, {0, 0}), Blue);
+    for (int y = 60; y < screen.pictureHeight(); ++y)
+        ASSERT_EQ(screen.surface().pixel(20, y), Blue) << y;
     EXPECT_EQ(screen.surface().pixel(21, 60), Green);
 }
 
 TEST_F(TracePointsTest, NewSweepClearsAndTheNextPointsStartAtTheCorner) {
-    points.rightPoint(packed(10, 20));
-    points.rightPoint(packed(11, 30));
-    points.leftPoint(packed(10, 120));
-    points.leftPoint(packed(11, 130));
+    points.rightPoint(at(10, 20));
+    points.rightPoint(at(11, 30));
+    points.leftPoint(at(10, 120));
+    points.leftPoint(at(11, 130));
 
     points.newSweep();
 
@@ -126,13 +130,13 @@ TEST_F(TracePointsTest, NewSweepClearsAndTheNextPointsStartAtTheCorner) {
     QApplication::processEvents();
     EXPECT_TRUE(test::isUniform(screen.grab().toImage().convertToFormat(QImage::Format_RGB32), Green));
     // The latest points went back to the corner; the previous ones stay until the next points.
-    EXPECT_EQ(points.rightLatest(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.leftLatest(), DataValue(std::int32_t{0}));
-    EXPECT_EQ(points.rightPrevious(), DataValue(packed(10, 20)));
-    EXPECT_EQ(points.leftPrevious(), DataValue(packed(10, 120)));
+    EXPECT_EQ(points.rightLatest(), ScreenPoint{});
+    EXPECT_EQ(points.leftLatest(), ScreenPoint{});
+    EXPECT_EQ(points.rightPrevious(), at(10, 20));
+    EXPECT_EQ(points.leftPrevious(), at(10, 120));
 
-    points.rightPoint(packed(5, 50));
-    points.leftPoint(packed(0, 60));
+    points.rightPoint(at(5, 50));
+    points.leftPoint(at(0, 60));
     expectColour(line({0, 60}, {0, 0}), Blue);
     EXPECT_EQ(screen.surface().pixel(5, 50), Red);
     test::PixelSet both = line({0, 0}, {5, 50});
@@ -141,13 +145,13 @@ TEST_F(TracePointsTest, NewSweepClearsAndTheNextPointsStartAtTheCorner) {
 }
 
 TEST_F(TracePointsTest, WithOnlyTheRightChannelNothingBlueIsEverDrawn) {
-    points.rightPoint(packed(5, 70));
-    points.rightPoint(packed(6, 80));
+    points.rightPoint(at(5, 70));
+    points.rightPoint(at(6, 80));
     points.newSweep();
-    points.rightPoint(packed(3, 90));
+    points.rightPoint(at(3, 90));
 
-    EXPECT_TRUE(points.leftPrevious().isEmpty());
-    EXPECT_EQ(points.rightPrevious(), DataValue(std::int32_t{0}));
+    EXPECT_EQ(points.leftPrevious(), ScreenPoint{});
+    EXPECT_EQ(points.rightPrevious(), ScreenPoint{});
     expectColour(line({0, 0}, {3, 90}), Red);
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), line({0, 0}, {3, 90}));
 
