@@ -74,10 +74,10 @@ void RecordedWindow::pump(int milliseconds) {
 void RecordedWindow::settle() {
     // Starts and stops run on the capture component's control thread; their answers come back
     // through the event loop.
-    const CaptureRecorder& recorder = m_mainWindow->controlPanel()->captureRecorder;
+    const CaptureSession& session = *m_mainWindow->captureSession();
     QElapsedTimer waited;
     waited.start();
-    while (!recorder.isLibraryIdle() && waited.elapsed() < BlockTimeoutMs)
+    while (!session.isLibraryIdle() && waited.elapsed() < BlockTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
 }

@@ -7,6 +7,7 @@
 
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
+#include "capture/capture_session.h"
 #include "engine/signal_engine.h"
 #include "export/recording_export.h"
 #include "help/help_window.h"
@@ -57,14 +58,16 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
     m_scopeScreen = new ScopeScreen(window());
     m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
     m_engine = std::make_unique<SignalEngine>();
+    m_captureSession = std::make_unique<CaptureSession>(library);
     m_recordingExport = std::make_unique<RecordingExport>(programFolder);
     m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
     buildSyncLevelBar();
     buildReviewTimer();
     m_help = std::make_unique<HelpWindow>(window(), QString::fromStdString(library.name()));
-    m_controlPanel = new ControlPanel(library, window(), window());
+    m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
 
     joinEngine();
+    joinCaptureSession();
     joinControlPanel();
     joinRecordingExport();
     joinScreenAndWindow();
@@ -109,12 +112,14 @@ void MainWindow::buildReviewTimer() {
 
 void MainWindow::joinEngine() {
     SignalEngine& engine = *m_engine;
-    engine.onRightPoint = [this](ScreenPoint point) { m_tracePoints->rightPoint(point); };
-    engine.onLeftPoint = [this](ScreenPoint point) { m_tracePoints->leftPoint(point); };
-    engine.onNewSweep = [this] { m_tracePoints->newSweep(); };
+    TracePoints& trace = *m_tracePoints;
+    engine.onRightPoint = [&trace](ScreenPoint point) { trace.rightPoint(point); };
+    engine.onLeftPoint = [&trace](ScreenPoint point) { trace.leftPoint(point); };
+    engine.onNewSweep = [&trace] { trace.newSweep(); };
     // Leaving a recording and starting a review both end the capture, as "Стоп" does.
-    engine.onRecordingEnded = [this] { m_controlPanel->stopRequest(); };
-    engine.onReviewStarted = [this] { m_controlPanel->stopRequest(); };
+    CaptureSession& session = *m_captureSession;
+    engine.onRecordingEnded = [&session] { session.stop(); };
+    engine.onReviewStarted = [&session] { session.stop(); };
     engine.onBufferFull = [this] { onBufferFull(); };
     engine.onRateCount = [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); };
     engine.onReviewLength = [this](std::int32_t pairs) { m_controlPanel->showRate(pairs); };
@@ -127,26 +132,35 @@ void MainWindow::joinEngine() {
     engine.gainSource = [this] { return m_controlPanel->gainPosition(); };
 }
 
+void MainWindow::joinCaptureSession() {
+    QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, window(),
+                     link([this](SampleBlock block) { deliverBlock(block); }));
+}
+
 void MainWindow::joinControlPanel() {
     ControlPanel& panel = *m_controlPanel;
+    QWidget* context = window();
     panel.showMessage = [this](const QString& title, const QString& text) { showMessage(title, text); };
-    panel.blockOutput.connect(link([this](SampleBlock block) { deliverBlock(block); }));
-    panel.sweepLengthOutput.connect(link([this](std::int32_t length) {
+    QObject::connect(&panel, &ControlPanel::sweepLengthAccepted, context, link([this](std::int32_t length) {
         m_engine->setSweepLength(length);
         sendScreenSize();
     }));
-    panel.rateTickOutput.connect(link([this] { m_engine->reportRate(); }));
-    panel.syncModeOutput.connect(link([this](SyncSlope slope) {
+    QObject::connect(&panel, &ControlPanel::rateTick, context, link([this] { m_engine->reportRate(); }));
+    QObject::connect(&panel, &ControlPanel::syncSlopeChanged, context, link([this](SyncSlope slope) {
         m_syncSlope = slope;
         sendSync();
     }));
-    panel.channelModeOutput.connect(link([this](ChannelMode mode) { m_engine->setChannelMode(mode); }));
-    panel.reviewRequestOutput.connect(link([this](std::int32_t step) { requestReview(step); }));
-    panel.spanOutput.connect(link([this](std::int32_t span) { m_engine->selectSpan(span); }));
-    panel.saveOutput.connect(link([this] { m_engine->exportRecording(); }));
-    panel.helpOutput.connect(link([this] { m_help->toggle(); }));
-    panel.exitOutput.connect(
-        link([] { QMetaObject::invokeMethod(qApp, &endProgram, Qt::QueuedConnection); }));
+    QObject::connect(&panel, &ControlPanel::channelModeChanged, context,
+                     link([this](ChannelMode mode) { m_engine->setChannelMode(mode); }));
+    QObject::connect(&panel, &ControlPanel::reviewRequested, context,
+                     link([this](std::int32_t step) { requestReview(step); }));
+    QObject::connect(&panel, &ControlPanel::spanSelected, context,
+                     link([this](std::int32_t span) { m_engine->selectSpan(span); }));
+    QObject::connect(&panel, &ControlPanel::saveClicked, context,
+                     link([this] { m_engine->exportRecording(); }));
+    QObject::connect(&panel, &ControlPanel::helpClicked, context, link([this] { m_help->toggle(); }));
+    QObject::connect(&panel, &ControlPanel::exitClicked, context,
+                     link([] { QMetaObject::invokeMethod(qApp, &endProgram, Qt::QueuedConnection); }));
     panel.mouseXSource = [this] { return static_cast<std::int32_t>(m_scopeScreen->lastMouseX()); };
 }
 
@@ -177,7 +191,7 @@ MainWindow::~MainWindow() {
     // Capture stops before anything is released, so that no block can reach a component that
     // is gone; blocks reach the program only through the event loop, which has ended by now.
     m_linksEnabled = false;
-    m_controlPanel->captureRecorder.stop();
+    m_captureSession->stop();
     m_reviewTimer->stop();
 
     delete m_scopeScreen;
@@ -187,6 +201,7 @@ MainWindow::~MainWindow() {
     delete m_syncLevelBar;
     m_syncLevelBar = nullptr;
     m_engine.reset();
+    m_captureSession.reset();
     m_recordingExport.reset();
     m_tracePoints.reset();
     delete m_reviewTimer;
@@ -242,7 +257,7 @@ void MainWindow::deliverBlock(SampleBlock block) {
 
 void MainWindow::onBufferFull() {
     // The capture stops before the box is shown, so no further block arrives while it is open.
-    m_controlPanel->stopRequest();
+    m_captureSession->stop();
     if (m_blockInProgress)
         m_bufferFullPending = true;
     else

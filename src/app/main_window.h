@@ -21,18 +21,20 @@ class RecordingExport;
 class SoundLibrary;
 class SignalEngine;
 class ControlPanel;
+class CaptureSession;
 class HelpWindow;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
-// trace points, the recording export and the review timer, hosts the control panel and the help
-// window, and joins them all. Every join that a user action or a captured block can set off
-// does nothing until startUp() enables the links, so that nothing half-built ever runs.
+// capture session, the trace points, the recording export and the review timer, hosts the control
+// panel and the help window, and joins them all. Every join that a user action or a captured block can set
+// off does nothing until startUp() enables the links, so that nothing half-built ever runs.
 //
 // Call from the GUI thread only. Captured blocks reach it on that thread too: the capture
 // component hands them over from the audio thread.
 class MainWindow {
 public:
-    // `programFolder` is where the export files go: the folder of the program file.
+    // `library` is what the capture session captures through; it must outlive the window.
+    // `programFolder` is the folder of the program file, where a copy of its own saves its files.
     MainWindow(SoundLibrary& library, const QString& programFolder);
     // Stops capture first, then releases the components in the order they were built, the
     // window last.
@@ -57,6 +59,7 @@ public:
     ControlPanel* controlPanel() const { return m_controlPanel; }
     HelpWindow* help() const { return m_help.get(); }
     SignalEngine* engine() const { return m_engine.get(); }
+    CaptureSession* captureSession() const { return m_captureSession.get(); }
     QTimer* reviewTimer() const { return m_reviewTimer; }
 
 private:
@@ -67,6 +70,7 @@ private:
     void buildSyncLevelBar();
     void buildReviewTimer();
     void joinEngine();
+    void joinCaptureSession();
     void joinControlPanel();
     void joinRecordingExport();
     void joinScreenAndWindow();
@@ -86,6 +90,7 @@ private:
     ControlPanel* m_controlPanel = nullptr; // child of the main window
     TrackBar* m_syncLevelBar = nullptr;     // child of the main window
     std::unique_ptr<SignalEngine> m_engine;
+    std::unique_ptr<CaptureSession> m_captureSession;
     std::unique_ptr<RecordingExport> m_recordingExport;
     std::unique_ptr<TracePoints> m_tracePoints;
     QTimer* m_reviewTimer = nullptr; // child of the main window

@@ -131,7 +131,7 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     d->signalWatch.setInterval(NoSignalTimeoutMs);
     // Any capture but the running one has stopped the watch already.
     connect(&d->signalWatch, &QTimer::timeout, this, &CaptureRecorder::checkSignal);
-    connect(&d->stopWatch, &QTimer::timeout, this, [this] { stopAbandonedOutput(); });
+    connect(&d->stopWatch, &QTimer::timeout, this, [this] { emit stopAbandoned(); });
     if (d->mailbox->fd() >= 0) {
         d->mailboxNotifier = std::make_unique<QSocketNotifier>(d->mailbox->fd(), QSocketNotifier::Read);
         connect(d->mailboxNotifier.get(), &QSocketNotifier::activated, this, &CaptureRecorder::takeResults);
@@ -164,7 +164,7 @@ CaptureRecorder::~CaptureRecorder() {
 
 void CaptureRecorder::open() {
     if (!d->library.open())
-        errorOutput(d->library.lastErrorCode());
+        emit openFailed(d->library.lastErrorCode());
 }
 
 void CaptureRecorder::start(std::int32_t rate, int input) {
@@ -204,7 +204,7 @@ void CaptureRecorder::startFinished(std::uint64_t capture, bool started, int cod
         return;
     }
     releaseCapture();
-    startFailedOutput(code);
+    emit startFailed(code);
 }
 
 void CaptureRecorder::checkSignal() {
@@ -214,7 +214,7 @@ void CaptureRecorder::checkSignal() {
     // on it, so the library is told to stop as after "Стоп".
     releaseCapture();
     postStop();
-    noSignalOutput();
+    emit noSignal();
 }
 
 void CaptureRecorder::stop() {
@@ -279,7 +279,7 @@ void CaptureRecorder::deliverPending() {
         const PairLoss lost = current() ? ring->takeGap() : PairLoss{};
         if (lost.pairs == 0)
             break;
-        lostPairsOutput(lost);
+        emit pairsLost(lost);
     }
     if (ended && current())
         finishEndedStream();
@@ -301,7 +301,7 @@ void CaptureRecorder::deliverUntilGap(CaptureRing& ring, std::uint64_t capture, 
         block.resize(wanted * CaptureRing::PairBytes);
         const std::size_t pairs = ring.readPairs(block.data(), wanted);
         budget -= pairs;
-        blockOutput(SampleBlock(block.data(), pairs * CaptureRing::PairBytes));
+        emit blockReady(SampleBlock(block.data(), pairs * CaptureRing::PairBytes));
     }
 }
 
@@ -310,7 +310,7 @@ void CaptureRecorder::finishEndedStream() {
     releaseCapture();
     // The library is still told to stop, so that it releases the stream.
     postStop();
-    streamEndedOutput(code);
+    emit streamEnded(code);
 }
 
 } // namespace scope

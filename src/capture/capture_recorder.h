@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "capture/sound_library.h"
-#include "core/slot.h"
 #include "engine/engine_types.h"
 
 namespace scope {
@@ -14,7 +13,7 @@ namespace scope {
 class CaptureRing;
 
 // Captures sound through the sound library and hands it to the program on the GUI thread: every
-// captured pair, in arrival order, in blocks of whole pairs, as a stream value on blockOutput.
+// captured pair, in arrival order, in blocks of whole pairs, as a stream value on blockReady.
 //
 // Three threads meet here. The library's audio thread only copies each block into a ring and
 // wakes the GUI thread (an eventfd watched by a QSocketNotifier), which drains the ring, at most
@@ -25,10 +24,10 @@ class CaptureRing;
 // error texts aside, which only look codes up).
 //
 // Nothing is lost silently: a pair the ring cannot take, a hole or overflow the library reports,
-// or a shortfall against the stream clock becomes a report on lostPairsOutput, made after every
-// pair that arrived before the gap has gone out on blockOutput. A stream that ends by itself
-// (server gone, input removed) is reported on streamEndedOutput once what arrived before it has
-// gone out. Once stop() has been called, nothing of that capture reaches blockOutput again.
+// or a shortfall against the stream clock becomes a report on pairsLost, made after every
+// pair that arrived before the gap has gone out on blockReady. A stream that ends by itself
+// (server gone, input removed) is reported on streamEnded once what arrived before it has
+// gone out. Once stop() has been called, nothing of that capture reaches blockReady again.
 //
 // Every public function and every output: GUI thread only.
 class CaptureRecorder : public QObject {
@@ -46,15 +45,15 @@ public:
     ~CaptureRecorder() override;
 
     // Connects the library to the sound system, on the calling thread, before any capture. On
-    // failure errorOutput gets the library's code, also when it is 0.
+    // failure openFailed gets the library's code, also when it is 0.
     void open();
     // Starts capturing from `input` (an index into the library's inputs, -1 for the default) at
     // `rate` pairs per second. Returns at once; a failure arrives later on
-    // startFailedOutput. A capture already running is stopped first.
+    // startFailed. A capture already running is stopped first.
     void start(std::int32_t rate, int input);
     // Stops the capture, if one runs, and drops what waits in the ring. Returns at once; when the
-    // library does not stop within StopTimeoutMs, stopAbandonedOutput fires. Safe from inside
-    // blockOutput: the block being delivered stays valid until it returns.
+    // library does not stop within StopTimeoutMs, stopAbandoned fires. Safe from inside
+    // blockReady: the block being delivered stays valid until it returns.
     void stop();
     // True from start() until stop(), a failed start or the end of the stream has been handled.
     bool isRunning() const;
@@ -67,23 +66,24 @@ public:
     // block is being delivered.
     void deliverPending();
 
-    // One captured block, whole pairs only; the bytes stay valid until the output returns.
-    Slot<SampleBlock> blockOutput;
+signals:
+    // One captured block, whole pairs only; the bytes stay valid until the signal returns.
+    void blockReady(SampleBlock block);
     // The library's code when open() failed.
-    Slot<std::int32_t> errorOutput;
+    void openFailed(std::int32_t code);
     // A start failed, with the library's code (0 when it gave none); capture is not running.
-    Slot<std::int32_t> startFailedOutput;
+    void startFailed(std::int32_t code);
     // Pairs lost before they reached the program, and why, reported after the pairs that came
     // before the gap. Capture goes on unless the receiver stops it.
-    Slot<PairLoss> lostPairsOutput;
+    void pairsLost(const PairLoss& loss);
     // A started stream delivered nothing for NoSignalTimeoutMs; capture is already stopped, and
     // the stream is released.
-    Slot<> noSignalOutput;
+    void noSignal();
     // The stream ended by itself with the library's code (0: none); capture is already stopped.
-    Slot<std::int32_t> streamEndedOutput;
+    void streamEnded(std::int32_t code);
     // A stop did not complete within StopTimeoutMs. Capture counts as stopped; the library is
     // left to finish the stop when it can.
-    Slot<> stopAbandonedOutput;
+    void stopAbandoned();
 
 private:
     struct Private;

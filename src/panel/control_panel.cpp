@@ -79,10 +79,9 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
 
 } // namespace
 
-ControlPanel::ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent)
+ControlPanel::ControlPanel(CaptureSession& session, QWidget* owner, QWidget* parent)
     : QWidget(parent)
-    , captureRecorder(library)
-    , m_library(library)
+    , m_session(session)
     , m_owner(owner) {
     setObjectName(QStringLiteral("controlPanel"));
     resize(548, 101);
@@ -167,18 +166,18 @@ void ControlPanel::buildRateTimer() {
 }
 
 void ControlPanel::joinControls() {
-    captureRecorder.blockOutput.connect([this](SampleBlock block) { blockOutput(block); });
-    captureRecorder.errorOutput.connect([this](std::int32_t code) { showError(code); });
-    captureRecorder.startFailedOutput.connect([this](std::int32_t code) { onStartFailed(code); });
-    captureRecorder.streamEndedOutput.connect([this](std::int32_t code) { onStreamEnded(code); });
-    captureRecorder.stopAbandonedOutput.connect([this] { onStopAbandoned(); });
-    captureRecorder.lostPairsOutput.connect([this](PairLoss loss) { onLostPairs(loss); });
-    captureRecorder.noSignalOutput.connect([this] { onNoSignal(); });
+    connect(&m_session, &CaptureSession::runningChanged, this, &ControlPanel::showCaptureState);
+    connect(&m_session, &CaptureSession::openFailed, this, &ControlPanel::showError);
+    connect(&m_session, &CaptureSession::startFailed, this, &ControlPanel::showError);
+    connect(&m_session, &CaptureSession::streamEnded, this, &ControlPanel::onStreamEnded);
+    connect(&m_session, &CaptureSession::stopAbandoned, this, &ControlPanel::onStopAbandoned);
+    connect(&m_session, &CaptureSession::pairsLost, this, &ControlPanel::onLostPairs);
+    connect(&m_session, &CaptureSession::noSignal, this, &ControlPanel::onNoSignal);
 
     connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
-    connect(m_stopButton, &QPushButton::clicked, this, &ControlPanel::stopSequence);
+    connect(m_stopButton, &QPushButton::clicked, &m_session, &CaptureSession::stop);
     m_lengthEdit->enterOutput.connect([this] { onLengthEnter(); });
-    connect(m_rateTimer, &QTimer::timeout, this, [this] { rateTickOutput(); });
+    connect(m_rateTimer, &QTimer::timeout, this, &ControlPanel::rateTick);
 
     // Clicks only: a state set by the program sends nothing.
     connect(m_leftCheck, &QCheckBox::clicked, this, &ControlPanel::sendChannelMode);
@@ -193,24 +192,24 @@ void ControlPanel::joinControls() {
     const std::pair<QPushButton*, std::int32_t> steps[] = {
         {m_fastBackButton, -100}, {m_backButton, -10}, {m_forwardButton, 10}, {m_fastForwardButton, 100}};
     for (const auto& [button, step] : steps)
-        connect(button, &QPushButton::clicked, this, [this, step = step] { reviewRequestOutput(step); });
+        connect(button, &QPushButton::clicked, this, [this, step = step] { emit reviewRequested(step); });
     // The span goes first, so that the engine has it when the delayed review runs.
     connect(m_allButton, &QPushButton::clicked, this, [this] {
-        spanOutput(0);
-        reviewRequestOutput(0);
+        emit spanSelected(0);
+        emit reviewRequested(0);
     });
 
     m_spanSelector.mouseXSource = [this] { return mouseXSource ? mouseXSource() : 0; };
     m_spanSelector.releaseOutput.connect([this] {
-        spanOutput(m_spanSelector.selectionWidth());
-        reviewRequestOutput(m_spanSelector.selectionStart());
+        emit spanSelected(m_spanSelector.selectionWidth());
+        emit reviewRequested(m_spanSelector.selectionStart());
     });
 
     m_gainBar->positionReport.connect([this](std::int32_t position) { showGain(position); });
 
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { saveOutput(); });
-    connect(m_helpButton, &QPushButton::clicked, this, [this] { helpOutput(); });
-    connect(m_exitButton, &QPushButton::clicked, this, [this] { exitOutput(); });
+    connect(m_saveButton, &QPushButton::clicked, this, &ControlPanel::saveClicked);
+    connect(m_helpButton, &QPushButton::clicked, this, &ControlPanel::helpClicked);
+    connect(m_exitButton, &QPushButton::clicked, this, &ControlPanel::exitClicked);
 }
 
 void ControlPanel::startUp() {
@@ -219,9 +218,9 @@ void ControlPanel::startUp() {
 
     // A library that cannot open (no server, no input) is reported at once; the window still
     // opens, with an empty input list.
-    captureRecorder.open();
+    m_session.open();
 
-    for (const std::string& name : m_library.inputs())
+    for (const std::string& name : m_session.inputs())
         m_inputCombo->addItem(QString::fromStdString(name));
     // Adding the first entry selects it; the list starts with no entry selected, so that a
     // start uses the default input until the user picks one.
@@ -238,10 +237,6 @@ void ControlPanel::showProcessedCount(std::int32_t pairs) {
     showRate(m_rateMeter.tick(pairs));
 }
 
-void ControlPanel::stopRequest() {
-    stopSequence();
-}
-
 void ControlPanel::mouseButton(std::int32_t index) {
     m_spanSelector.input(index);
 }
@@ -251,27 +246,20 @@ std::int32_t ControlPanel::gainPosition() const {
 }
 
 void ControlPanel::startSequence() {
-    m_captureRate = m_rateEdit->value().value_or(0);
-    captureRecorder.start(m_captureRate, m_inputCombo->currentIndex());
-    // The controls go to the running state at once; a start that fails comes back as an event
-    // from the capture component and returns them to the stopped state.
-    showCaptureState(true);
-    // The rate timer starts over with the capture, so that the first count covers a whole second.
-    m_rateTimer->start();
-    m_rateMeter.restart();
-}
-
-void ControlPanel::stopSequence() {
-    captureRecorder.stop();
-    showCaptureState(false);
-    // The next reading is of the stopped capture alone: 0.
-    m_rateMeter.restart();
+    // The controls go to the running state at once; a start that fails comes back from the
+    // session and returns them to the stopped state.
+    m_session.start(m_rateEdit->value().value_or(0), m_inputCombo->currentIndex());
 }
 
 void ControlPanel::showCaptureState(bool running) {
     m_startButton->setEnabled(!running);
     m_recordingSwitch->setStartEnabled(running);
     m_recordingSwitch->setCaptureRunning(running);
+    // A start begins the rate timer again, so that the first count covers a whole second; after
+    // a stop the next reading is of the stopped capture alone: 0.
+    if (running)
+        m_rateTimer->start();
+    m_rateMeter.restart();
 }
 
 void ControlPanel::enableReview(bool enabled) {
@@ -283,7 +271,7 @@ void ControlPanel::enableReview(bool enabled) {
 void ControlPanel::applyLength(std::int32_t length) {
     m_sweepLength = length >= lengthMinimum ? length : lengthMinimum;
     m_lengthEdit->setText(QString::number(m_sweepLength));
-    sweepLengthOutput(m_sweepLength);
+    emit sweepLengthAccepted(m_sweepLength);
 }
 
 void ControlPanel::onLengthEnter() {
@@ -292,8 +280,8 @@ void ControlPanel::onLengthEnter() {
 }
 
 void ControlPanel::sendChannelMode() {
-    channelModeOutput(ChannelMode{m_leftCheck->isChecked(), m_rightCheck->isChecked(),
-                                  m_recordingSwitch->isRecordingSelected()});
+    emit channelModeChanged(ChannelMode{m_leftCheck->isChecked(), m_rightCheck->isChecked(),
+                                        m_recordingSwitch->isRecordingSelected()});
 }
 
 void ControlPanel::sendSyncMode() {
@@ -302,7 +290,7 @@ void ControlPanel::sendSyncMode() {
         slope = SyncSlope::Falling;
     else if (m_syncPlusRadio->isChecked())
         slope = SyncSlope::Rising;
-    syncModeOutput(slope);
+    emit syncSlopeChanged(slope);
 }
 
 void ControlPanel::showGain(std::int32_t position) {
@@ -310,20 +298,14 @@ void ControlPanel::showGain(std::int32_t position) {
 }
 
 void ControlPanel::showError(std::int32_t code) {
-    showMessage(QString(), describeSoundError(m_library, code, m_rateEdit->value().value_or(0)));
-}
-
-void ControlPanel::onStartFailed(std::int32_t code) {
-    showCaptureState(false);
-    showError(code);
+    showMessage(QString(), describeSoundError(m_session.library(), code, m_rateEdit->value().value_or(0)));
 }
 
 void ControlPanel::onStreamEnded(std::int32_t code) {
-    // The capture component has already stopped; the controls follow, as after "Стоп". What was
+    // The session has already stopped and the controls have followed, as after "Стоп". What was
     // recorded stays in the engine, to be reviewed and saved, and is never continued.
-    showCaptureState(false);
     endRecording();
-    QString reason = plainSoundError(m_library.errorKind(code), m_rateEdit->value().value_or(0));
+    QString reason = plainSoundError(m_session.library().errorKind(code), m_rateEdit->value().value_or(0));
     if (reason.isEmpty())
         reason = plainSoundError(SoundErrorKind::StreamLost, 0);
     showMessage(QStringLiteral("Звук прервался"),
@@ -333,14 +315,13 @@ void ControlPanel::onStreamEnded(std::int32_t code) {
 }
 
 void ControlPanel::onNoSignal() {
-    showCaptureState(false);
     showMessage(QStringLiteral("Нет сигнала"),
                 QStringLiteral("Вход «%1» не дал ни одного отсчёта за %2 с после пуска на частоте %3 Гц. "
                                "Захват остановлен.\nПроверьте, что вход включён и работает на этой "
                                "частоте, или выберите другую частоту.")
                     .arg(inputName())
                     .arg(CaptureRecorder::NoSignalTimeoutMs / 1000)
-                    .arg(m_captureRate));
+                    .arg(m_session.rate()));
 }
 
 QString ControlPanel::inputName() const {
@@ -366,7 +347,7 @@ void ControlPanel::onStopAbandoned() {
 
 QString ControlPanel::errorLine(std::int32_t code) const {
     QString line = QString::number(code);
-    const std::string words = m_library.errorText(code);
+    const std::string words = m_session.library().errorText(code);
     if (!words.empty())
         line += u' ' + QString::fromStdString(words);
     return line;
@@ -377,13 +358,14 @@ void ControlPanel::onLostPairs(const PairLoss& loss) {
     // with a gap in it would no longer be the signal, so it ends here, and the user is told.
     if (!m_recordingSwitch->isRecordingSelected())
         return;
-    stopSequence();
+    m_session.stop();
     endRecording();
-    const double seconds = m_captureRate > 0 ? static_cast<double>(loss.pairs) / m_captureRate : 0.0;
+    const std::int32_t rate = m_session.rate();
+    const double seconds = rate > 0 ? static_cast<double>(loss.pairs) / rate : 0.0;
     const QString amount = QStringLiteral("потеряно пар отсчётов: %1 (%2 с при %3 Гц)")
                                .arg(loss.pairs)
                                .arg(QString::number(seconds, 'f', 3).replace(u'.', u','))
-                               .arg(m_captureRate);
+                               .arg(rate);
     const QString cause = loss.cause == LossCause::ProgramBehind
                               ? QStringLiteral("Компьютер не успевает обрабатывать сигнал")
                               : QStringLiteral("Звуковой сервер потерял или задержал часть сигнала");

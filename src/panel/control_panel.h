@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "capture/capture_recorder.h"
-#include "capture/sound_library.h"
+#include "capture/capture_session.h"
 #include "core/slot.h"
 #include "engine/engine_types.h"
 #include "panel/rate_meter.h"
@@ -28,18 +27,17 @@ class TrackBar;
 
 // The strip of controls along the top of the main window: input choice, rate and sweep length,
 // capture start and stop, channel and sync choice, recording switch, review buttons, gain, save,
-// help and exit, with the capture component behind them. The main window joins the panel through
-// the functions and output slots below; the panel knows nothing of the engine.
+// help and exit. Capture itself is the capture session's: the panel asks it to start and stop and
+// follows its state. Everything else the user does goes out on the signals below; the panel knows
+// nothing of the engine.
 //
-// Every function and output: GUI thread only. Captured blocks reach blockOutput on the GUI thread
-// too, handed over by the capture component from the audio thread. Message boxes (a failed
-// start, an input that went away, lost pairs while recording, a sound server that does not
-// answer) are shown through showMessage.
+// GUI thread only. Message boxes (a failed start, an input that went away, lost pairs while
+// recording, a sound server that does not answer) are shown through showMessage.
 class ControlPanel : public QWidget {
     Q_OBJECT
 public:
-    // `owner` (the main window) owns the message boxes. The library must outlive the panel.
-    ControlPanel(SoundLibrary& library, QWidget* owner, QWidget* parent = nullptr);
+    // `owner` (the main window) owns the message boxes. The session must outlive the panel.
+    ControlPanel(CaptureSession& session, QWidget* owner, QWidget* parent = nullptr);
     ~ControlPanel() override;
 
     // Runs once, when the window opens: shows and sends the default sweep length (44100 pairs),
@@ -52,8 +50,6 @@ public:
     // Takes the pairs processed since the last rate tick and shows the processed rate on the
     // indicator: pairs per second over the last few ticks (RateMeter).
     void showProcessedCount(std::int32_t pairs);
-    // Stops capture as a click on "Стоп" does; the engine asks for it when recording ends.
-    void stopRequest();
     // A mouse button went down (0) or up (1) over the screen; drives the span selection.
     void mouseButton(std::int32_t index);
 
@@ -62,33 +58,27 @@ public:
     // The gain bar's position, 1 (gain 10) to 100 (gain 0.1).
     std::int32_t gainPosition() const;
 
-    // One captured block of whole pairs.
-    Slot<SampleBlock> blockOutput;
-    // An accepted sweep length, in pairs (444 at least).
-    Slot<std::int32_t> sweepLengthOutput;
-    // A tick of the rate timer, once a second; the timer starts over with every start.
-    Slot<> rateTickOutput;
-    // The sync slope the sync buttons choose: Falling for "-", Rising for "+", Off for "Выкл".
-    Slot<SyncSlope> syncModeOutput;
-    // The channels shown and whether the recording switch is on "Пуск".
-    Slot<ChannelMode> channelModeOutput;
-    // A review step, or the start of a review, in screen pixels.
-    Slot<std::int32_t> reviewRequestOutput;
-    // The span to review, in screen pixels (0: the whole recording).
-    Slot<std::int32_t> spanOutput;
-    // "Сохранить" was clicked.
-    Slot<> saveOutput;
-    // "?" was clicked.
-    Slot<> helpOutput;
-    // "Выход" was clicked.
-    Slot<> exitOutput;
-
     // Shows a modal message box with the title and text. By default the box belongs to the
     // owner, has one OK button and no icon; tests put a recorder here.
     std::function<void(const QString& title, const QString& text)> showMessage;
 
-    // The capture component; its blocks go out on blockOutput.
-    CaptureRecorder captureRecorder;
+signals:
+    // An accepted sweep length, in pairs (444 at least).
+    void sweepLengthAccepted(std::int32_t pairs);
+    // A tick of the rate timer, once a second; the timer starts over with every start.
+    void rateTick();
+    // The sync slope the sync buttons choose: Falling for "-", Rising for "+", Off for "Выкл".
+    void syncSlopeChanged(SyncSlope slope);
+    // The channels shown and whether the recording switch is on "Пуск".
+    void channelModeChanged(ChannelMode mode);
+    // A review step, or the start of a review, in screen pixels.
+    void reviewRequested(std::int32_t step);
+    // The span to review, in screen pixels (0: the whole recording).
+    void spanSelected(std::int32_t pixels);
+    // "Сохранить", "?" and "Выход" were clicked.
+    void saveClicked();
+    void helpClicked();
+    void exitClicked();
 
 private:
     void buildControls();
@@ -96,7 +86,6 @@ private:
     void joinControls();
 
     void startSequence();
-    void stopSequence();
     void showCaptureState(bool running);
     void enableReview(bool enabled);
     void applyLength(std::int32_t length);
@@ -106,7 +95,6 @@ private:
     void showGain(std::int32_t position);
     QString errorLine(std::int32_t code) const;
     void showError(std::int32_t code);
-    void onStartFailed(std::int32_t code);
     void onStreamEnded(std::int32_t code);
     void onStopAbandoned();
     void onLostPairs(const PairLoss& loss);
@@ -115,13 +103,11 @@ private:
     QString inputName() const;
     void showDefaultMessage(const QString& title, const QString& text);
 
-    SoundLibrary& m_library;
+    CaptureSession& m_session;
     QWidget* m_owner;
     SpanSelector m_spanSelector;
     // The accepted sweep length in pairs, 444 until one is accepted.
     std::int32_t m_sweepLength = 444;
-    // The rate the running or last capture was started at, in pairs per second.
-    std::int32_t m_captureRate = 0;
     RateMeter m_rateMeter;
 
     // The controls, all owned by the panel as their Qt parent.

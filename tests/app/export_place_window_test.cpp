@@ -67,8 +67,8 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
         ASSERT_NE(button, nullptr) << name;
         button->click();
         // A start or stop runs on the capture component's control thread; wait for its answer.
-        const auto& recorder = mainWindow->controlPanel()->captureRecorder;
-        ASSERT_TRUE(scope::test::waitUntil([&] { return recorder.isLibraryIdle(); }));
+        const auto& session = *mainWindow->captureSession();
+        ASSERT_TRUE(scope::test::waitUntil([&] { return session.isLibraryIdle(); }));
         QCoreApplication::processEvents();
     };
 
@@ -76,7 +76,7 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
     click("recordStartRadio");
     const std::vector<std::int16_t> pairs{11, -12, 13, -14, 15, -16};
     ASSERT_TRUE(library.deliver(pairs.data(), pairs.size() * sizeof(std::int16_t)));
-    mainWindow->controlPanel()->captureRecorder.deliverPending();
+    mainWindow->captureSession()->deliverPending();
     click("recordStopRadio");
     click("saveButton");
 

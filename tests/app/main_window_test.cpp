@@ -68,8 +68,8 @@ protected:
         settle();
     }
     void settle() {
-        const auto& recorder = mainWindow->controlPanel()->captureRecorder;
-        ASSERT_TRUE(scope::test::waitUntil([&] { return recorder.isLibraryIdle(); }));
+        const auto& session = *mainWindow->captureSession();
+        ASSERT_TRUE(scope::test::waitUntil([&] { return session.isLibraryIdle(); }));
         QCoreApplication::processEvents();
     }
     // Waits until the pending review, if any, has been drawn.
@@ -92,7 +92,7 @@ protected:
             const std::size_t count = std::min(chunkValues, interleaved.size() - first);
             if (!library.deliver(interleaved.data() + first, count * sizeof(std::int16_t)))
                 return;
-            mainWindow->controlPanel()->captureRecorder.deliverPending();
+            mainWindow->captureSession()->deliverPending();
         }
         settle();
     }
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, ARateReportOfZeroLeavesARunningCaptureRunning) {
     mainWindow->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("0"));
     EXPECT_FALSE(control("startButton")->isEnabled());
-    EXPECT_TRUE(mainWindow->controlPanel()->captureRecorder.isRunning());
+    EXPECT_TRUE(mainWindow->captureSession()->isRunning());
     EXPECT_EQ(library.count("stop"), 0u);
     // The input's first block comes late, and is shown all the same.
     play(std::vector<std::int16_t>(2 * 3, 0));
@@ -398,7 +398,7 @@ TEST_F(MainWindowTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
         click("recordStartRadio");
         play(recorded);
         c.end(library);
-        mainWindow->controlPanel()->captureRecorder.deliverPending();
+        mainWindow->captureSession()->deliverPending();
         settle();
         waitForMessages(1);
         ASSERT_EQ(mainWindow->engine()->heldCount(), 5000);
@@ -407,7 +407,7 @@ TEST_F(MainWindowTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
 
         // "Пуск" again: the traces are drawn, the held recording stays as it was.
         click("startButton");
-        ASSERT_TRUE(mainWindow->controlPanel()->captureRecorder.isRunning());
+        ASSERT_TRUE(mainWindow->captureSession()->isRunning());
         const std::int32_t processed = mainWindow->engine()->processedCount();
         play(signal(3000, 5));
         EXPECT_EQ(mainWindow->engine()->processedCount(), processed + 3000);

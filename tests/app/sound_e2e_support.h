@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "capture/capture_recorder.h"
+#include "capture/capture_session.h"
 #include "capture/sound_library.h"
 #include "engine/signal_engine.h"
 #include "panel/control_panel.h"
@@ -226,7 +226,7 @@ public:
     template <typename T = QAbstractButton> T* control(const char* name) const {
         return mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
-    CaptureRecorder& recorder() const { return mainWindow->controlPanel()->captureRecorder; }
+    CaptureSession& session() const { return *mainWindow->captureSession(); }
     SignalEngine& engine() const { return *mainWindow->engine(); }
 
     // Picks the input whose entry contains `entry` (an empty text keeps the default input) and
@@ -262,7 +262,7 @@ public:
     }
     // Waits until what the controls asked of the sound library is done and answered.
     bool settle(int milliseconds = 5000) {
-        const bool idle = runUntil([this] { return recorder().isLibraryIdle(); }, milliseconds);
+        const bool idle = runUntil([this] { return session().isLibraryIdle(); }, milliseconds);
         QCoreApplication::processEvents();
         return idle;
     }

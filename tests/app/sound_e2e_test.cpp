@@ -126,7 +126,7 @@ TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
         ASSERT_TRUE(runUntil([&] { return ticks.count() >= 1; }, 3000));
         QCoreApplication::processEvents();
         ASSERT_FALSE(control("startButton")->isEnabled()) << messageList();
-        ASSERT_TRUE(recorder().isRunning()) << messageList();
+        ASSERT_TRUE(session().isRunning()) << messageList();
         click("stopButton");
         ASSERT_TRUE(settle());
     }
@@ -162,7 +162,7 @@ TEST_F(PrivateServerWindowTest, AKilledServerIsReportedOnceAndWhatWasRecordedIsS
     ASSERT_TRUE(daemon.signal(SIGKILL));
     ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, 5000)) << "the lost server was never reported";
     // One box, naming the input and the reason; the controls as after "Стоп".
-    ASSERT_TRUE(runUntil([this] { return recorder().isLibraryIdle(); }, 5000));
+    ASSERT_TRUE(runUntil([this] { return session().isLibraryIdle(); }, 5000));
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1u) << messageList();
     EXPECT_EQ(messages[0].title, QStringLiteral("Звук прервался"));
@@ -186,7 +186,7 @@ TEST_F(PrivateServerWindowTest, AKilledServerIsReportedOnceAndWhatWasRecordedIsS
     const std::int32_t before = engine().processedCount();
     EXPECT_TRUE(runUntil([&] { return engine().processedCount() > before + 44100 / 2; }, 5000))
         << messageList();
-    EXPECT_TRUE(recorder().isRunning()) << messageList();
+    EXPECT_TRUE(session().isRunning()) << messageList();
     EXPECT_EQ(messages.size(), 1u) << messageList();
     EXPECT_EQ(engine().heldCount(), held);
 }
@@ -236,20 +236,20 @@ TEST_F(PrivateServerWindowTest, AStoppedServerNeverFreezesTheWindow) {
     // A start while the server does not answer waits on the control thread, not here.
     click("startButton");
     EXPECT_TRUE(answersWithin(5000));
-    EXPECT_FALSE(recorder().isLibraryIdle());
+    EXPECT_FALSE(session().isLibraryIdle());
 
     // Once the server answers again, the program recovers: either that start went through, or it
     // failed and said so, and the next one goes through.
     ASSERT_TRUE(daemon.signal(SIGCONT));
     ASSERT_TRUE(settle(10000));
-    if (!recorder().isRunning()) {
+    if (!session().isRunning()) {
         ASSERT_FALSE(messages.empty()) << "a start failed silently";
         click("startButton");
         ASSERT_TRUE(settle());
     }
     const std::int32_t before = engine().processedCount();
     EXPECT_TRUE(runUntil([&] { return engine().processedCount() != before; }, 5000)) << messageList();
-    EXPECT_TRUE(recorder().isRunning()) << messageList();
+    EXPECT_TRUE(session().isRunning()) << messageList();
 }
 
 // The server's record streams, one line each.
@@ -279,11 +279,11 @@ TEST_F(PulseWindowTest, AStartAtOneHertzEndsRunningWithSoundOrStoppedAndToldWith
             runUntil([this] { return !messages.empty(); }, CaptureRecorder::NoSignalTimeoutMs + 2000);
         ASSERT_TRUE(settle());
         if (told) {
-            EXPECT_FALSE(recorder().isRunning()) << messageList();
+            EXPECT_FALSE(session().isRunning()) << messageList();
             EXPECT_TRUE(control("startButton")->isEnabled());
             EXPECT_EQ(serverRecordStreams(), QStringList{}) << messageList();
         } else {
-            EXPECT_TRUE(recorder().isRunning());
+            EXPECT_TRUE(session().isRunning());
             EXPECT_NE(engine().sweepPosition(), position) << "running, and not a pair came";
             EXPECT_EQ(serverRecordStreams().size(), 1);
             click("stopButton");

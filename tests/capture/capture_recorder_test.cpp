@@ -100,22 +100,22 @@ protected:
     }
 
     void join(CaptureRecorder& r) {
-        r.blockOutput.connect([this](SampleBlock block) { takeBlock(block); });
-        r.errorOutput.connect([this](std::int32_t code) { errors.push_back(code); });
-        r.startFailedOutput.connect([this](std::int32_t code) {
+        QObject::connect(&r, &CaptureRecorder::blockReady, [this](SampleBlock block) { takeBlock(block); });
+        QObject::connect(&r, &CaptureRecorder::openFailed,
+                         [this](std::int32_t code) { errors.push_back(code); });
+        QObject::connect(&r, &CaptureRecorder::startFailed, [this](std::int32_t code) {
             startFailures.push_back(code);
             events.push_back("start failed");
         });
-        r.lostPairsOutput.connect([this](PairLoss loss) {
-            const std::int64_t pairs = loss.pairs;
-            lost.push_back(pairs);
+        QObject::connect(&r, &CaptureRecorder::pairsLost, [this](const PairLoss& loss) {
+            lost.push_back(static_cast<std::int64_t>(loss.pairs));
             events.push_back("lost");
         });
-        r.streamEndedOutput.connect([this](std::int32_t code) {
+        QObject::connect(&r, &CaptureRecorder::streamEnded, [this](std::int32_t code) {
             ends.push_back(code);
             events.push_back("ended");
         });
-        r.stopAbandonedOutput.connect([this] { events.push_back("abandoned"); });
+        QObject::connect(&r, &CaptureRecorder::stopAbandoned, [this] { events.push_back("abandoned"); });
     }
 
     void takeBlock(SampleBlock block) {
@@ -430,9 +430,10 @@ TEST_F(CaptureRecorderTest, AShortfallAgainstTheStreamClockIsALoss) {
 
 TEST_F(CaptureRecorderTest, AStopOnALossReportDeliversNothingAfterTheGap) {
     startRunning();
-    recorder->lostPairsOutput.connect([this](PairLoss loss) {
-        const std::int64_t pairs = loss.pairs;
-        lost.push_back(pairs);
+    // This receiver takes the place of the fixture's.
+    QObject::disconnect(recorder.get(), &CaptureRecorder::pairsLost, nullptr, nullptr);
+    QObject::connect(recorder.get(), &CaptureRecorder::pairsLost, [this](const PairLoss& loss) {
+        lost.push_back(static_cast<std::int64_t>(loss.pairs));
         recorder->stop();
     });
     const std::vector<std::uint8_t> before = countingBytes(16, 1);
@@ -457,9 +458,9 @@ TEST_F(CaptureRecorderTest, AFullRingDeliversEverythingBeforeTheGapThenTheLoss) 
         offset += size;
     }
     // A receiver that stops on the loss, as a recording does, still gets every pair before it.
-    recorder->lostPairsOutput.connect([this](PairLoss loss) {
-        const std::int64_t pairs = loss.pairs;
-        lost.push_back(pairs);
+    QObject::disconnect(recorder.get(), &CaptureRecorder::pairsLost, nullptr, nullptr);
+    QObject::connect(recorder.get(), &CaptureRecorder::pairsLost, [this](const PairLoss& loss) {
+        lost.push_back(static_cast<std::int64_t>(loss.pairs));
         events.push_back("lost");
         recorder->stop();
     });

@@ -46,12 +46,13 @@ TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
     std::vector<std::uint8_t> received;
     received.reserve(stream.size());
     bool wholePairsOnly = true;
-    recorder.blockOutput.connect([&](SampleBlock block) {
+    QObject::connect(&recorder, &CaptureRecorder::blockReady, [&](SampleBlock block) {
         wholePairsOnly = wholePairsOnly && block.size() % 4 == 0;
         received.insert(received.end(), block.begin(), block.end());
     });
     std::int64_t lost = 0;
-    recorder.lostPairsOutput.connect([&](PairLoss loss) { lost += loss.pairs; });
+    QObject::connect(&recorder, &CaptureRecorder::pairsLost,
+                     [&](const PairLoss& loss) { lost += loss.pairs; });
     recorder.start(192000, -1);
     ASSERT_TRUE(waitForLibrary(recorder));
     ASSERT_TRUE(recorder.isRunning());

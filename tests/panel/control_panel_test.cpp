@@ -187,13 +187,15 @@ TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
         library.openResult = false;
         library.errorCode = failure.code;
         library.errorWords = failure.words;
-        ControlPanel failing(library, &owner);
+        CaptureSession failingSession(library);
+        ControlPanel failing(failingSession, &owner);
         std::vector<PanelMessage> shown;
         failing.showMessage = [&shown](const QString& title, const QString& text) {
             shown.push_back({title, text});
         };
         std::vector<ChannelMode> modes;
-        failing.channelModeOutput.connect([&modes](ChannelMode mode) { modes.push_back(mode); });
+        QObject::connect(&failing, &ControlPanel::channelModeChanged,
+                         [&modes](ChannelMode mode) { modes.push_back(mode); });
         failing.startUp();
 
         const std::vector<Call> calls = library.calls;
@@ -231,7 +233,7 @@ TEST_P(PanelStartTest, SwitchesTheInputOnAndStartsAtTheRate) {
     EXPECT_FALSE(enabled("startButton"));
     EXPECT_TRUE(enabled("recordStartRadio"));
     EXPECT_TRUE(enabled("stopButton"));
-    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(session->isRunning());
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(events.empty());
 }
@@ -245,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, PanelStartTest,
 TEST_F(PanelTest, StopWhileIdleLeavesTheLibraryAlone) {
     startUpAndForget();
     click("stopButton");
-    panel->stopRequest();
+    session->stop();
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_TRUE(enabled("startButton"));
@@ -260,19 +262,19 @@ TEST_F(PanelTest, StopButtonAndStopRequestBothStopARunningCapture) {
         ASSERT_NO_FATAL_FAILURE(startCapture());
         fake.calls.clear();
         if (byRequest)
-            panel->stopRequest();
+            session->stop();
         else
             click("stopButton");
         EXPECT_TRUE(enabled("startButton"));
         EXPECT_FALSE(enabled("recordStartRadio"));
-        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        EXPECT_FALSE(session->isRunning());
         ASSERT_NO_FATAL_FAILURE(settle());
         EXPECT_EQ(fake.calls, (std::vector<Call>{{"stop", {}}})) << byRequest;
         const std::uint8_t pair[4] = {1, 2, 3, 4};
         EXPECT_FALSE(fake.deliver(pair, sizeof pair));
         // The indicator keeps its last number.
         panel->showRate(44056);
-        panel->stopRequest();
+        session->stop();
         EXPECT_EQ(child<QLabel>("processedRateLabel")->text(), QStringLiteral("44056"));
     }
 }
@@ -291,7 +293,7 @@ TEST_F(PanelTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     EXPECT_EQ(messages[0].text, QStringLiteral("-9996\nInvalid device"));
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
-    EXPECT_FALSE(panel->captureRecorder.isRunning());
+    EXPECT_FALSE(session->isRunning());
     EXPECT_EQ(fake.count("stop"), 0u);
 }
 
@@ -307,7 +309,7 @@ TEST_F(PanelTest, AStartWhoseFirstBlockComesLateKeepsRunningPastTheRateTicks) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 1; }, 5000));
     panel->showRate(0);
     EXPECT_FALSE(enabled("startButton"));
-    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(session->isRunning());
     const std::uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};
     ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !valuesOf(events, "block").empty(); }, 5000));
@@ -352,9 +354,9 @@ TEST_F(PanelTest, AnInputThatGoesAwayStopsCaptureAndSaysWhichAndWhy) {
         EXPECT_TRUE(enabled("startButton"));
         EXPECT_FALSE(enabled("recordStartRadio"));
         EXPECT_TRUE(enabled("allButton"));
-        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        EXPECT_FALSE(session->isRunning());
         ASSERT_NO_FATAL_FAILURE(startCapture());
-        EXPECT_TRUE(panel->captureRecorder.isRunning());
+        EXPECT_TRUE(session->isRunning());
         click("stopButton");
         ASSERT_NO_FATAL_FAILURE(settle());
         events.clear();
@@ -366,7 +368,7 @@ TEST_F(PanelTest, BlocksGoOutWholePairsOnly) {
     ASSERT_NO_FATAL_FAILURE(startCapture());
     const std::uint8_t bytes[10] = {1, 0, 2, 0, 3, 0, 4, 0, 5, 0};
     ASSERT_TRUE(fake.deliver(bytes, sizeof bytes));
-    panel->captureRecorder.deliverPending();
+    session->deliverPending();
     EXPECT_EQ(events, (std::vector<PanelEvent>{{"block", 8}}));
 }
 
@@ -512,7 +514,7 @@ TEST_F(RecordingSwitchTest, FollowsTheStateTable) {
     expectState({false, true, true, false}, "after Пуск");
     // Switching recording off makes the engine report status 0, answered by a stop request.
     click("recordStopRadio");
-    panel->stopRequest();
+    session->stop();
     expectState({true, false, false, true}, "after Стоп while recording");
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_EQ(fake.count("stop"), 1u);
@@ -530,7 +532,7 @@ TEST_F(RecordingSwitchTest, StopButtonDuringRecordingKeepsTheSwitchOnStart) {
     click("startButton");
     expectState({false, true, true, false}, "restart after recording");
     // A full buffer answers with a stop request only.
-    panel->stopRequest();
+    session->stop();
     expectState({true, false, true, true}, "after a full buffer");
     EXPECT_TRUE(events.empty());
 }
@@ -542,7 +544,7 @@ TEST_F(RecordingSwitchTest, ReviewStaysGreyedBeforeRecordingWasUsed) {
         expectState({false, true, false, false}, "started");
         click("stopButton");
         expectState({true, false, false, false}, "stopped");
-        panel->stopRequest();
+        session->stop();
         expectState({true, false, false, false}, "stop request");
     }
 }
@@ -567,7 +569,7 @@ TEST_F(PanelTest, GreyedReviewButtonsSendNothing) {
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(PanelTest, SaveHelpAndExitFireTheirOutputs) {
+TEST_F(PanelTest, SaveHelpAndExitFireTheirSignals) {
     startUpAndForget();
     recordAndStop();
     click("saveButton");
@@ -653,8 +655,8 @@ TEST_F(PanelTest, LostPairsWhileRecordingEndTheRecordingAndSayWhyAndHowMuch) {
         const std::uint8_t after[8] = {};
         ASSERT_TRUE(fake.deliver(before, sizeof before));
         ASSERT_TRUE(fake.deliver(after, sizeof after, c.info));
-        panel->captureRecorder.deliverPending();
-        EXPECT_FALSE(panel->captureRecorder.isRunning());
+        session->deliverPending();
+        EXPECT_FALSE(session->isRunning());
         ASSERT_NO_FATAL_FAILURE(settle());
         EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
         EXPECT_TRUE(enabled("startButton"));
@@ -684,7 +686,7 @@ TEST_F(PanelTest, AStartThatDeliversNothingForTwoSecondsIsStoppedAndTold) {
     ASSERT_NO_FATAL_FAILURE(settle());
     // The stream is released, not left on the server.
     EXPECT_EQ(fake.callNames(), (std::vector<std::string>{"stop"}));
-    EXPECT_FALSE(panel->captureRecorder.isRunning());
+    EXPECT_FALSE(session->isRunning());
     EXPECT_TRUE(enabled("startButton"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Нет сигнала"));
@@ -700,7 +702,7 @@ TEST_F(PanelTest, AStartThatDeliversNothingForTwoSecondsIsStoppedAndTold) {
     ASSERT_TRUE(fake.deliver(pair, sizeof pair));
     QSignalSpy ticks(panel->findChild<QTimer*>(QStringLiteral("rateTimer")), &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 10000));
-    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(session->isRunning());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -710,10 +712,10 @@ TEST_F(PanelTest, LostPairsWhileOnlyDisplayingChangeNothing) {
     fake.calls.clear();
     const std::uint8_t bytes[8] = {};
     ASSERT_TRUE(fake.deliver(bytes, sizeof bytes, {.overflowed = true}));
-    panel->captureRecorder.deliverPending();
+    session->deliverPending();
     ASSERT_NO_FATAL_FAILURE(settle());
     EXPECT_TRUE(fake.calls.empty());
-    EXPECT_TRUE(panel->captureRecorder.isRunning());
+    EXPECT_TRUE(session->isRunning());
     EXPECT_FALSE(enabled("startButton"));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(valuesOf(events, "block"), std::vector<double>{8});

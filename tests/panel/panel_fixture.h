@@ -40,33 +40,39 @@ class PanelTest : public ::testing::Test {
 protected:
     PanelTest() {
         fake.inputNames = {"Микрофон", "Линейный вход", "Микрофон"};
-        panel = std::make_unique<ControlPanel>(fake, &owner);
+        session = std::make_unique<CaptureSession>(fake);
+        panel = std::make_unique<ControlPanel>(*session, &owner);
         panel->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
-        panel->blockOutput.connect([this](SampleBlock block) {
+        QObject::connect(session.get(), &CaptureSession::blockArrived, [this](SampleBlock block) {
             events.push_back({"block", static_cast<double>(block.size())});
         });
-        panel->sweepLengthOutput.connect([this](std::int32_t v) { events.push_back({"length", double(v)}); });
-        panel->rateTickOutput.connect([this] { events.push_back({"tick", 0}); });
+        ControlPanel* p = panel.get();
+        QObject::connect(p, &ControlPanel::sweepLengthAccepted, [this](std::int32_t v) {
+            events.push_back({"length", double(v)});
+        });
+        QObject::connect(p, &ControlPanel::rateTick, [this] { events.push_back({"tick", 0}); });
         // The sync slope as +1 ("-"), -1 ("+") or 0, the channel mode as its bits (left 1, right 2,
         // recording 4), so that each event reads as one number.
-        panel->syncModeOutput.connect([this](SyncSlope slope) {
+        QObject::connect(p, &ControlPanel::syncSlopeChanged, [this](SyncSlope slope) {
             events.push_back({"sync", slope == SyncSlope::Falling  ? 1.0
                                       : slope == SyncSlope::Rising ? -1.0
                                                                    : 0.0});
         });
-        panel->channelModeOutput.connect([this](ChannelMode mode) {
+        QObject::connect(p, &ControlPanel::channelModeChanged, [this](ChannelMode mode) {
             events.push_back({"channel", (mode.left ? 1.0 : 0.0) + (mode.right ? 2.0 : 0.0) +
                                              (mode.recording ? 4.0 : 0.0)});
         });
-        panel->reviewRequestOutput.connect([this](std::int32_t v) {
+        QObject::connect(p, &ControlPanel::reviewRequested, [this](std::int32_t v) {
             events.push_back({"review", double(v)});
         });
-        panel->spanOutput.connect([this](std::int32_t v) { events.push_back({"span", double(v)}); });
-        panel->saveOutput.connect([this] { events.push_back({"save", 0}); });
-        panel->helpOutput.connect([this] { events.push_back({"help", 0}); });
-        panel->exitOutput.connect([this] { events.push_back({"exit", 0}); });
+        QObject::connect(p, &ControlPanel::spanSelected, [this](std::int32_t v) {
+            events.push_back({"span", double(v)});
+        });
+        QObject::connect(p, &ControlPanel::saveClicked, [this] { events.push_back({"save", 0}); });
+        QObject::connect(p, &ControlPanel::helpClicked, [this] { events.push_back({"help", 0}); });
+        QObject::connect(p, &ControlPanel::exitClicked, [this] { events.push_back({"exit", 0}); });
     }
 
     template <typename Widget> Widget* child(const char* name) const {
@@ -96,9 +102,9 @@ protected:
     void settle() {
         QElapsedTimer clock;
         clock.start();
-        while (!panel->captureRecorder.isLibraryIdle() && clock.elapsed() < 5000)
+        while (!session->isLibraryIdle() && clock.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(panel->captureRecorder.isLibraryIdle());
+        ASSERT_TRUE(session->isLibraryIdle());
         QCoreApplication::processEvents();
     }
 
@@ -120,6 +126,7 @@ protected:
 
     FakeSoundLibrary fake;
     QWidget owner;
+    std::unique_ptr<CaptureSession> session;
     std::unique_ptr<ControlPanel> panel;
     std::vector<PanelEvent> events;
     std::vector<PanelMessage> messages;
