@@ -97,7 +97,8 @@ void MainWindow::buildSyncLevelBar() {
     m_syncLevelBar->setValue(0);
     m_syncLevelBar->setTickInterval(1024);
     m_syncLevelBar->setTickPosition(QSlider::TicksRight);
-    m_syncLevelBar->positionReport.connect(link([this](std::int32_t) { sendSync(); }));
+    QObject::connect(m_syncLevelBar, &TrackBar::positionReported, window(),
+                     link([this](std::int32_t) { sendSync(); }));
 }
 
 void MainWindow::buildReviewTimer() {
@@ -177,11 +178,12 @@ void MainWindow::joinRecordingExport() {
 }
 
 void MainWindow::joinScreenAndWindow() {
-    m_scopeScreen->mouseButtonIndex.connect(link([this](std::int32_t index) { onMouseButton(index); }));
+    QObject::connect(m_scopeScreen, &ScopeScreen::mouseButton, window(),
+                     link([this](std::int32_t index) { onMouseButton(index); }));
     m_frame->setDockedChildren(m_controlPanel, m_syncLevelBar, m_scopeScreen);
-    m_frame->resized.connect(link([this] { sendScreenSize(); }));
+    QObject::connect(m_frame.get(), &MainWindowFrame::resized, window(), link([this] { sendScreenSize(); }));
     // Closing the window ends the program even while the help window is shown.
-    m_frame->closing.connect([this] {
+    QObject::connect(m_frame.get(), &MainWindowFrame::closing, window(), [this] {
         m_linksEnabled = false;
         endProgram();
     });

@@ -48,11 +48,11 @@ void MainWindowFrame::lockMaximize() {
 void MainWindowFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOut();
-    resized();
+    emit resized();
 }
 
 void MainWindowFrame::closeEvent(QCloseEvent* event) {
-    closing();
+    emit closing();
     QWidget::closeEvent(event);
 }
 

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "core/slot.h"
-
 namespace scope {
 
 // The top-level window of the oscilloscope. It lays its three docked children out itself (the
@@ -26,10 +24,11 @@ public:
     void lockMaximize();
     bool isMaximizeLocked() const { return m_maximizeLocked; }
 
-    // Fired on every size change, after the children have been laid out again.
-    Slot<> resized;
-    // Fired when the user closes the window (close box, system menu, Alt+F4).
-    Slot<> closing;
+signals:
+    // On every size change, after the children have been laid out again.
+    void resized();
+    // When the user closes the window (close box, system menu, Alt+F4).
+    void closing();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -176,15 +176,15 @@ void ControlPanel::joinControls() {
 
     connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
     connect(m_stopButton, &QPushButton::clicked, &m_session, &CaptureSession::stop);
-    m_lengthEdit->enterOutput.connect([this] { onLengthEnter(); });
+    connect(m_lengthEdit, &IntegerEdit::enterPressed, this, &ControlPanel::onLengthEnter);
     connect(m_rateTimer, &QTimer::timeout, this, &ControlPanel::rateTick);
 
     // Clicks only: a state set by the program sends nothing.
     connect(m_leftCheck, &QCheckBox::clicked, this, &ControlPanel::sendChannelMode);
     connect(m_rightCheck, &QCheckBox::clicked, this, &ControlPanel::sendChannelMode);
-    m_recordingSwitch->startOutput.connect([this] { sendChannelMode(); });
-    m_recordingSwitch->stopOutput.connect([this] { sendChannelMode(); });
-    m_recordingSwitch->reviewEnableOutput.connect([this](bool enabled) { enableReview(enabled); });
+    connect(m_recordingSwitch, &RecordingSwitch::recordingStarted, this, &ControlPanel::sendChannelMode);
+    connect(m_recordingSwitch, &RecordingSwitch::recordingStopped, this, &ControlPanel::sendChannelMode);
+    connect(m_recordingSwitch, &RecordingSwitch::reviewEnabled, this, &ControlPanel::enableReview);
 
     for (QRadioButton* radio : {m_syncMinusRadio, m_syncPlusRadio, m_syncOffRadio})
         connect(radio, &QRadioButton::clicked, this, &ControlPanel::sendSyncMode);
@@ -200,12 +200,12 @@ void ControlPanel::joinControls() {
     });
 
     m_spanSelector.mouseXSource = [this] { return mouseXSource ? mouseXSource() : 0; };
-    m_spanSelector.releaseOutput.connect([this] {
+    m_spanSelector.onRelease = [this] {
         emit spanSelected(m_spanSelector.selectionWidth());
         emit reviewRequested(m_spanSelector.selectionStart());
-    });
+    };
 
-    m_gainBar->positionReport.connect([this](std::int32_t position) { showGain(position); });
+    connect(m_gainBar, &TrackBar::positionReported, this, &ControlPanel::showGain);
 
     connect(m_saveButton, &QPushButton::clicked, this, &ControlPanel::saveClicked);
     connect(m_helpButton, &QPushButton::clicked, this, &ControlPanel::helpClicked);

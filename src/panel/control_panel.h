@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "capture/capture_session.h"
-#include "core/slot.h"
 #include "engine/engine_types.h"
 #include "panel/rate_meter.h"
 #include "panel/span_selector.h"

@@ -37,7 +37,7 @@ void IntegerEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Accepted here so that no default button or parent acts on the same key.
         event->accept();
-        enterOutput();
+        emit enterPressed();
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/slot.h"
-
 namespace scope {
 
 // An edit box that holds integers only, by the number rule of integerValue().
@@ -24,8 +22,9 @@ public:
     // The value of the current text by the number rule, or nothing when the text has none.
     std::optional<std::int32_t> value() const;
 
-    // Output: Enter was pressed in the box.
-    Slot<> enterOutput;
+signals:
+    // Enter was pressed in the box.
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -106,7 +106,7 @@ RecordingSwitch::RecordingSwitch(QWidget* parent)
     m_group->addButton(m_recordStopRadio);
 
     connect(m_recordStartRadio, &QRadioButton::clicked, this, &RecordingSwitch::onStartClicked);
-    connect(m_recordStopRadio, &QRadioButton::clicked, this, [this] { stopOutput(); });
+    connect(m_recordStopRadio, &QRadioButton::clicked, this, &RecordingSwitch::recordingStopped);
 }
 
 void RecordingSwitch::setStartEnabled(bool enabled) {
@@ -115,7 +115,7 @@ void RecordingSwitch::setStartEnabled(bool enabled) {
 
 void RecordingSwitch::setCaptureRunning(bool running) {
     if (m_recordingUsed)
-        reviewEnableOutput(!running);
+        emit reviewEnabled(!running);
 }
 
 void RecordingSwitch::showRecordingEnded() {
@@ -132,7 +132,7 @@ bool RecordingSwitch::recordingUsed() const {
 
 void RecordingSwitch::onStartClicked() {
     m_recordingUsed = true;
-    startOutput();
+    emit recordingStarted();
 }
 
 } // namespace scope

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "core/slot.h"
-
 class QButtonGroup;
 class QRadioButton;
 
@@ -24,7 +22,7 @@ public:
     // recording can be switched on only live.
     void setStartEnabled(bool enabled);
     // Tells the switch whether capture runs. Once recording has been used, a stopped capture
-    // enables the review buttons and saving (reviewEnableOutput(true)) and a running one
+    // enables the review buttons and saving (reviewEnabled(true)) and a running one
     // disables them; before that, nothing is passed on, as there is nothing to review.
     void setCaptureRunning(bool running);
 
@@ -37,12 +35,13 @@ public:
     // True from the first click on recordStartRadio on; never reset.
     bool recordingUsed() const;
 
+signals:
     // Recording was switched on (a click on recordStartRadio).
-    Slot<> startOutput;
+    void recordingStarted();
     // Recording was switched off (a click on recordStopRadio).
-    Slot<> stopOutput;
+    void recordingStopped();
     // Enables (true) or disables the review buttons and saving.
-    Slot<bool> reviewEnableOutput;
+    void reviewEnabled(bool enabled);
 
 private:
     void onStartClicked();

@@ -15,7 +15,8 @@ void SpanSelector::input(std::int32_t index) {
         // all the same so that no source can make it undefined.
         const std::int64_t difference = static_cast<std::int64_t>(m_pressX) - m_releaseX;
         m_width = static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(difference), INT32_MAX));
-        releaseOutput();
+        if (onRelease)
+            onRelease();
     }
 }
 

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/slot.h"
-
 namespace scope {
 
 // The mouse span selector: remembers where a mouse button went down and up over the scope
@@ -15,7 +13,7 @@ class SpanSelector {
 public:
     // Takes a mouse button event over the screen: 0 for a press, which remembers the mouse x as
     // pressX; 1 for a release, which remembers it as releaseX, works out the span and fires
-    // releaseOutput. Any other value is ignored.
+    // onRelease. Any other value is ignored.
     void input(std::int32_t index);
 
     // The start of the span at the last release, min(pressX, releaseX), in pixels.
@@ -30,8 +28,8 @@ public:
     // Asked for the mouse x over the screen, in pixels from its left edge, at each press and
     // release. The mouse counts as being at 0 while nothing answers.
     std::function<std::int32_t()> mouseXSource;
-    // Fired after a release has set a new span.
-    Slot<> releaseOutput;
+    // Called after a release has set a new span.
+    std::function<void()> onRelease;
 
 private:
     std::int32_t readMouseX() const;

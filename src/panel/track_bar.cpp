@@ -55,7 +55,7 @@ void TrackBar::onAction(int action) {
     case SliderPageStepAdd:
     case SliderPageStepSub:
         // The slider has already moved its position for the action; the value follows later.
-        positionReport(sliderPosition());
+        emit positionReported(sliderPosition());
         break;
     default:
         break;

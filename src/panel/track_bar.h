@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
-#include "core/slot.h"
-
 namespace scope {
 
 // A vertical track bar that reports its position only for the user's deliberate moves.
 //
-// positionReport fires with the new position while the user drags the thumb (once for every
+// positionReported goes out with the new position while the user drags the thumb (once for every
 // position passed), when the user clicks the channel beside the thumb, and on Page Up and
 // Page Down. The arrow keys and Home/End move the thumb silently; the next report carries the
 // position the thumb has then. Releasing the thumb after a drag adds no report. Changing the
@@ -27,8 +25,9 @@ public:
     void setMinimumAtTop(bool atTop);
     bool minimumAtTop() const;
 
-    // Output: the position after a reported move.
-    Slot<std::int32_t> positionReport;
+signals:
+    // The position after a reported move.
+    void positionReported(std::int32_t position);
 
 protected:
     void sliderChange(SliderChange change) override;

@@ -55,7 +55,7 @@ void ScopeScreen::resizeEvent(QResizeEvent* event) {
 
 void ScopeScreen::mousePressEvent(QMouseEvent* event) {
     noteMouseX(event);
-    mouseButtonIndex(0);
+    emit mouseButton(0);
 }
 
 void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
@@ -64,7 +64,7 @@ void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint()))
         return;
     noteMouseX(event);
-    mouseButtonIndex(1);
+    emit mouseButton(1);
 }
 
 void ScopeScreen::mouseMoveEvent(QMouseEvent* event) {

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "core/slot.h"
-
 namespace scope {
 
 // The scope screen (scopeScreen): the dark green area on which the traces are drawn.
@@ -53,9 +51,10 @@ public:
 
     const QImage& surface() const { return m_surface; }
 
-    // Fired with 0 on a mouse button press over the screen and with 1 on a release over it
-    // (any button). A release outside the screen fires nothing.
-    Slot<std::int32_t> mouseButtonIndex;
+signals:
+    // 0 on a mouse button press over the screen and 1 on a release over it (any button). A
+    // release outside the screen sends nothing.
+    void mouseButton(std::int32_t index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -82,7 +82,7 @@ TEST(IntegerEdit, EnterIsReportedAndSwallowed) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         IntegerEdit edit;
         int enters = 0;
-        edit.enterOutput.connect([&enters] { ++enters; });
+        QObject::connect(&edit, &IntegerEdit::enterPressed, [&enters] { ++enters; });
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         press.ignore();
         QApplication::sendEvent(&edit, &press);
@@ -94,7 +94,7 @@ TEST(IntegerEdit, EnterIsReportedAndSwallowed) {
 TEST(IntegerEdit, OtherKeysAreNotReportedAsEnter) {
     IntegerEdit edit;
     int enters = 0;
-    edit.enterOutput.connect([&enters] { ++enters; });
+    QObject::connect(&edit, &IntegerEdit::enterPressed, [&enters] { ++enters; });
     QTest::keyClicks(&edit, QStringLiteral("12"));
     QTest::keyClick(&edit, Qt::Key_Tab);
     QTest::keyClick(&edit, Qt::Key_Escape);

@@ -27,11 +27,11 @@ TEST_P(SpanSelectorTest, ComputesStartAndWidthAtRelease) {
     int releases = 0;
     std::int32_t startSeen = -1;
     std::int32_t widthSeen = -1;
-    selector.releaseOutput.connect([&] {
+    selector.onRelease = [&] {
         ++releases;
         startSeen = selector.selectionStart();
         widthSeen = selector.selectionWidth();
-    });
+    };
 
     mouseX = testCase.pressX;
     selector.input(0);
@@ -73,7 +73,7 @@ TEST(SpanSelector, StartsAtZeroAndReadsZeroWithoutSource) {
     EXPECT_EQ(selector.pressX(), 0);
     EXPECT_EQ(selector.releaseX(), 0);
     int releases = 0;
-    selector.releaseOutput.connect([&releases] { ++releases; });
+    selector.onRelease = [&releases] { ++releases; };
     selector.input(2);
     EXPECT_EQ(releases, 0);
     selector.input(1);

@@ -46,7 +46,8 @@ protected:
         bar.setRange(1, 100);
         bar.setValue(50);
         bar.setTickInterval(5);
-        bar.positionReport.connect([this](std::int32_t position) { reports.push_back(position); });
+        QObject::connect(&bar, &TrackBar::positionReported,
+                         [this](std::int32_t position) { reports.push_back(position); });
     }
 
     TrackBar bar;

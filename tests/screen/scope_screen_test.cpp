@@ -22,7 +22,8 @@ protected:
         screen.resize(518, 243);
         window.show();
         QApplication::processEvents();
-        screen.mouseButtonIndex.connect([this](std::int32_t index) { indices.push_back(index); });
+        QObject::connect(&screen, &ScopeScreen::mouseButton,
+                         [this](std::int32_t index) { indices.push_back(index); });
     }
 
     void sendMouse(QEvent::Type type, QPoint position) {

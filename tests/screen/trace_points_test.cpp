@@ -161,7 +161,7 @@ TEST_F(TracePointsTest, WithOnlyTheRightChannelNothingBlueIsEverDrawn) {
 
 TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
     std::vector<std::int32_t> indices;
-    screen.mouseButtonIndex.connect([&](std::int32_t index) {
+    QObject::connect(&screen, &ScopeScreen::mouseButton, [&](std::int32_t index) {
         points.markSelection();
         indices.push_back(index);
     });
