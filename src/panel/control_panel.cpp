@@ -285,11 +285,9 @@ void ControlPanel::sendChannelMode() {
 }
 
 void ControlPanel::sendSyncMode() {
-    SyncSlope slope = SyncSlope::Off;
-    if (m_syncMinusRadio->isChecked())
-        slope = SyncSlope::Falling;
-    else if (m_syncPlusRadio->isChecked())
-        slope = SyncSlope::Rising;
+    const SyncSlope slope = m_syncMinusRadio->isChecked()  ? SyncSlope::Falling
+                            : m_syncPlusRadio->isChecked() ? SyncSlope::Rising
+                                                           : SyncSlope::Off;
     emit syncSlopeChanged(slope);
 }
 
