@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
 #include "capture/capture_session.h"
@@ -113,14 +115,13 @@ void MainWindow::buildReviewTimer() {
 
 void MainWindow::joinEngine() {
     SignalEngine& engine = *m_engine;
-    TracePoints& trace = *m_tracePoints;
-    engine.onRightPoint = [&trace](ScreenPoint point) { trace.rightPoint(point); };
-    engine.onLeftPoint = [&trace](ScreenPoint point) { trace.leftPoint(point); };
-    engine.onNewSweep = [&trace] { trace.newSweep(); };
+    // The points go straight to the traces.
+    engine.onRightPoint = std::bind_front(&TracePoints::rightPoint, m_tracePoints.get());
+    engine.onLeftPoint = std::bind_front(&TracePoints::leftPoint, m_tracePoints.get());
+    engine.onNewSweep = std::bind_front(&TracePoints::newSweep, m_tracePoints.get());
     // Leaving a recording and starting a review both end the capture, as "Стоп" does.
-    CaptureSession& session = *m_captureSession;
-    engine.onRecordingEnded = [&session] { session.stop(); };
-    engine.onReviewStarted = [&session] { session.stop(); };
+    engine.onRecordingEnded = std::bind_front(&CaptureSession::stop, m_captureSession.get());
+    engine.onReviewStarted = std::bind_front(&CaptureSession::stop, m_captureSession.get());
     engine.onBufferFull = [this] { onBufferFull(); };
     engine.onRateCount = [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); };
     engine.onReviewLength = [this](std::int32_t pairs) { m_controlPanel->showRate(pairs); };

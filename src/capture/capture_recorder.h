@@ -13,7 +13,7 @@ namespace scope {
 class CaptureRing;
 
 // Captures sound through the sound library and hands it to the program on the GUI thread: every
-// captured pair, in arrival order, in blocks of whole pairs, as a stream value on blockReady.
+// captured pair, in arrival order, in blocks of whole pairs, on blockReady.
 //
 // Three threads meet here. The library's audio thread only copies each block into a ring and
 // wakes the GUI thread (an eventfd watched by a QSocketNotifier), which drains the ring, at most

@@ -1,9 +1,12 @@
 #include "export/export_file_writer.h"
 
+#include "export/export_list.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +22,23 @@ ExportWriteResult failure(const QSaveFile& file, const QString& path) {
 }
 
 } // namespace
+
+ExportWriteResult writeExportFile(const QString& path, std::span<const std::int16_t> samples,
+                                  ExportList& list) {
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file, path);
+    for (std::size_t first = 0; first < samples.size(); first += ChunkSamples) {
+        list.format(samples.subspan(first, std::min(ChunkSamples, samples.size() - first)));
+        const auto size = static_cast<qint64>(list.text().size());
+        if (file.write(list.text().data(), size) != size)
+            return failure(file, path);
+    }
+    if (!file.commit())
+        return failure(file, path);
+    return {true, {}};
+}
 
 ExportWriteResult writeExportFile(const QString& path, std::string_view text) {
     QSaveFile file(path);

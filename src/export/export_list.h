@@ -8,9 +8,10 @@
 
 namespace scope {
 
-// The export list: one channel's file text, formatted straight from the held samples into one
-// contiguous buffer, each line the decimal text of a sample followed by CR LF, so that writing
-// the file is a single write with no second copy.
+// The export list: the text of a run of lines, formatted straight from held samples into one
+// contiguous buffer, each line the decimal text of a sample followed by CR LF. A file is written
+// from it a chunk of samples at a time (writeExportFile), so the buffer stays small and hot in
+// the cache however long the recording.
 //
 // Not thread-safe: call from the GUI thread only, like the rest of the export.
 class ExportList {
@@ -19,7 +20,7 @@ public:
     static constexpr std::size_t MaxLineBytes = 8;
 
     // Replaces the text by one line per sample, in order. The buffer keeps its reserve between
-    // calls, so that the second channel of an export reuses the pages the first brought in.
+    // calls, so that every chunk after the first reuses the memory the first brought in.
     void format(std::span<const std::int16_t> samples);
     // Empties the list and gives its memory back, so that nothing stays held between exports.
     void release();

@@ -27,8 +27,7 @@ void RecordingExport::writeFile(const QString& fileName, std::span<const std::in
         emit fileWriteFailed(path, target.reason);
         return;
     }
-    m_exportList.format(samples);
-    const ExportWriteResult result = writeExportFile(path, m_exportList.text());
+    const ExportWriteResult result = writeExportFile(path, samples, m_exportList);
     if (!result.ok)
         emit fileWriteFailed(path, result.reason);
 }

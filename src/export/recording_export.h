@@ -13,8 +13,8 @@ namespace scope {
 
 // "Сохранить": writes the held recording as two text files, SoundL.txt (left channel) and
 // SoundR.txt (right), one sample a line. Each channel's text is formatted straight from the
-// engine's held samples and written whole (writeExportFile), so an old file is replaced only by
-// a complete new one. A file that cannot be written is reported, and the other is still written.
+// engine's held samples, a chunk at a time, into a temporary file that replaces the old one only
+// once complete (writeExportFile). A file that cannot be written is reported, and the other is still written.
 //
 // Not thread-safe: GUI thread only.
 class RecordingExport : public QObject {
@@ -29,9 +29,9 @@ public:
                              const QString& documentsFolder = ExportLocation::standardDocumentsFolder(),
                              QObject* parent = nullptr);
 
-    // Writes the left channel's file. The text's memory is kept for the right channel.
+    // Writes the left channel's file. The text buffer is kept for the right channel.
     void writeLeft(std::span<const std::int16_t> samples);
-    // Writes the right channel's file and ends the export: the text's memory is given back, and
+    // Writes the right channel's file and ends the export: the text buffer is given back, and
     // the first export of a run that went to the user's folder says so.
     void writeRight(std::span<const std::int16_t> samples);
 

@@ -66,7 +66,7 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
         auto* button = mainWindow->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         button->click();
-        // A start or stop runs on the capture component's control thread; wait for its answer.
+        // A start or stop runs on the capture session's control thread; wait for its answer.
         const auto& session = *mainWindow->captureSession();
         ASSERT_TRUE(scope::test::waitUntil([&] { return session.isLibraryIdle(); }));
         QCoreApplication::processEvents();

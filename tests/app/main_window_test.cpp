@@ -62,7 +62,7 @@ protected:
         return found;
     }
     // Clicks, then waits until what the click asked of the sound library (a start or a stop, on
-    // the capture component's control thread) is done and its answer has arrived.
+    // the capture session's control thread) is done and its answer has arrived.
     void click(const char* name) {
         control(name)->click();
         settle();
@@ -83,7 +83,7 @@ protected:
     QString rateLabel() const { return control<QLabel>("processedRateLabel")->text(); }
 
     // Pairs (left, right) through the fake sound card, in blocks that fit the capture ring. The
-    // fake hands each block to the capture ring on this thread, and the capture component is
+    // fake hands each block to the capture ring on this thread, and the capture session is
     // asked to drain it at once, so every pair has reached the engine when this returns; only
     // what the window defers to the event loop (the buffer-full box) is still to come.
     void play(const std::vector<std::int16_t>& interleaved) {

@@ -51,7 +51,7 @@ TEST_F(PortAudioWindowTest, ARecordingSavedAfterStopHoldsThePlayedSignalBitExact
     ASSERT_TRUE(recordMore(44100 / 2, 5000)) << "capture stopped early\n" << messageList();
     ASSERT_FALSE(control("startButton")->isEnabled()) << "capture stopped early\n" << messageList();
 
-    // Switching recording off stops the capture through the engine's status 0.
+    // Switching recording off stops the capture through the engine's end of the recording.
     click("recordStopRadio");
     EXPECT_TRUE(control("startButton")->isEnabled());
     click("saveButton");

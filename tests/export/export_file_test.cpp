@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "export/export_file_writer.h"
+#include "export/export_list.h"
 #include "export_test_support.h"
 
 namespace scope {
@@ -73,6 +75,26 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OnePair", {0}, "0\r\n"},
         FileCase{"Mixed", {-1, 10, -10, 999, -32767, 1}, "-1\r\n10\r\n-10\r\n999\r\n-32767\r\n1\r\n"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST(ExportFileWriter, AChannelLongerThanAChunkIsWrittenWholeAndInOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 generator(7);
+    std::uniform_int_distribution<std::int32_t> sample(-32768, 32767);
+    std::vector<std::int16_t> samples(2 * ChunkSamples + 7);
+    std::string expected;
+    for (auto& v : samples) {
+        v = static_cast<std::int16_t>(sample(generator));
+        expected += std::to_string(v) + "\r\n";
+    }
+    const QString path = dir.filePath(QStringLiteral("SoundL.txt"));
+    ExportList list;
+    const ExportWriteResult result = writeExportFile(path, samples, list);
+    EXPECT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(readFileBytes(path), expected);
+    // The buffer holds one chunk at most, never the whole channel.
+    EXPECT_EQ(list.capacityBytes(), ChunkSamples * ExportList::MaxLineBytes);
+}
 
 TEST_F(ExportFiles, ReplacesTheWholeOfALongerOldFile) {
     std::string old;

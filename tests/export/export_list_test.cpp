@@ -40,6 +40,18 @@ INSTANTIATE_TEST_SUITE_P(Values, ExportListText,
                              return std::string(info.param.name);
                          });
 
+TEST(ExportList, EverySampleValueHasItsDecimalLine) {
+    std::vector<std::int16_t> samples;
+    std::string expected;
+    for (std::int32_t v = -32768; v <= 32767; ++v) {
+        samples.push_back(static_cast<std::int16_t>(v));
+        expected += std::to_string(v) + "\r\n";
+    }
+    ExportList list;
+    list.format(samples);
+    EXPECT_EQ(list.text(), expected);
+}
+
 TEST(ExportList, EachChannelReplacesTheTextAndReleaseGivesTheMemoryBack) {
     ExportList list;
     const std::vector<std::int16_t> longest(300'000, -32768);
