@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  portaudio19-dev libpulse-dev libboost-dev libasound2-plugins
+  portaudio19-dev libpulse-dev libboost-dev libasound2-plugins libkissfft-dev
   dpkg-dev file
 )
 case "${1:-all}" in

@@ -37,6 +37,10 @@ struct Options {
                              QStringLiteral("PAIRS")};
     QCommandLineOption start{QStringLiteral("start"),
                              QStringLiteral("Press \"Пуск\" once the window is up.")};
+    QCommandLineOption analysis{
+        QStringLiteral("analysis"),
+        QStringLiteral("Open the analysis window (readings, spectrum, XY) with the main "
+                       "window.")};
     QCommandLineOption soundSystem{QStringLiteral("sound-system"),
                                    QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
                                                   "one chosen at start."),
@@ -129,6 +133,7 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
             return error;
     }
     options.start = parser.isSet(known.start);
+    options.analysis = parser.isSet(known.analysis);
     if (parser.isSet(known.soundSystem)) {
         const QString system = parser.value(known.soundSystem);
         if (system == QLatin1String("pulse"))
@@ -163,8 +168,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Осцилограф: a two-channel oscilloscope for a sound card."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const Options known;
-    parser.addOptions(
-        {known.listInputs, known.input, known.rate, known.sweep, known.start, known.soundSystem});
+    parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
+                       known.soundSystem});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     addQtOptions(parser);

@@ -22,6 +22,8 @@ struct StartOptions {
     std::optional<QString> sweep;
     // Press "Пуск" once start-up is done.
     bool start = false;
+    // Open the analysis window once the main window is up.
+    bool analysis = false;
     // Which sound library captures; Auto lets the program choose.
     SoundSystem soundSystem = SoundSystem::Auto;
 };

@@ -1,12 +1,17 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <functional>
 
+#include "analysis_view/analysis_window.h"
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
 #include "capture/capture_session.h"
@@ -67,12 +72,15 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
     buildReviewTimer();
     m_help = std::make_unique<HelpWindow>(window(), QString::fromStdString(library.name()));
     m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
+    m_analysis = new AnalysisWindow(window());
+    buildExtrasMenu();
 
     joinEngine();
     joinCaptureSession();
     joinControlPanel();
     joinRecordingExport();
     joinScreenAndWindow();
+    joinAnalysis();
 }
 
 QWidget* MainWindow::window() const {
@@ -124,7 +132,12 @@ void MainWindow::joinEngine() {
     engine.onReviewStarted = std::bind_front(&CaptureSession::stop, m_captureSession.get());
     engine.onBufferFull = [this] { onBufferFull(); };
     engine.onRateCount = [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); };
-    engine.onReviewLength = [this](std::int32_t pairs) { m_controlPanel->showRate(pairs); };
+    engine.onReviewLength = [this](std::int32_t pairs) {
+        m_controlPanel->showRate(pairs);
+        m_reviewShown = true;
+        if (m_analysis->isVisible())
+            sendReviewToAnalysis();
+    };
     engine.onChannelExported = [this](SignalEngine::Channel channel, std::span<const std::int16_t> samples) {
         if (channel == SignalEngine::Channel::Left)
             m_recordingExport->writeLeft(samples);
@@ -137,6 +150,14 @@ void MainWindow::joinEngine() {
 void MainWindow::joinCaptureSession() {
     QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, window(),
                      link([this](SampleBlock block) { deliverBlock(block); }));
+    // A recording takes the rate of the capture that records it, whenever recording starts.
+    QObject::connect(m_captureSession.get(), &CaptureSession::runningChanged, window(), [this](bool running) {
+        if (!running)
+            return;
+        m_reviewShown = false;
+        if (m_engine->channelMode().recording)
+            m_recordingRate = m_captureSession->rate();
+    });
 }
 
 void MainWindow::joinControlPanel() {
@@ -152,8 +173,11 @@ void MainWindow::joinControlPanel() {
         m_syncSlope = slope;
         sendSync();
     }));
-    QObject::connect(&panel, &ControlPanel::channelModeChanged, context,
-                     link([this](ChannelMode mode) { m_engine->setChannelMode(mode); }));
+    QObject::connect(&panel, &ControlPanel::channelModeChanged, context, link([this](ChannelMode mode) {
+        m_engine->setChannelMode(mode);
+        if (mode.recording && m_captureSession->isRunning())
+            m_recordingRate = m_captureSession->rate();
+    }));
     QObject::connect(&panel, &ControlPanel::reviewRequested, context,
                      link([this](std::int32_t step) { requestReview(step); }));
     QObject::connect(&panel, &ControlPanel::spanSelected, context,
@@ -190,6 +214,69 @@ void MainWindow::joinScreenAndWindow() {
     });
 }
 
+void MainWindow::buildExtrasMenu() {
+    m_analysisAction = new QAction(QStringLiteral("Анализ"), window());
+    m_analysisAction->setObjectName(QStringLiteral("analysisAction"));
+    m_analysisAction->setCheckable(true);
+    m_analysisAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // The shortcut also closes the analysis window from inside it.
+    m_analysisAction->setShortcutContext(Qt::ApplicationShortcut);
+    window()->addAction(m_analysisAction);
+    m_extrasMenu = new QMenu(window());
+    m_extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
+    m_extrasMenu->addAction(m_analysisAction);
+    // Only the panel's free area opens the menu: every control keeps its own right click.
+    m_controlPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_controlPanel, &QWidget::customContextMenuRequested, window(), link([this](QPoint at) {
+                         if (m_controlPanel->childAt(at) == nullptr)
+                             m_extrasMenu->popup(m_controlPanel->mapToGlobal(at));
+                     }));
+}
+
+void MainWindow::joinAnalysis() {
+    m_analysis->rateSource = [this] { return m_captureSession->rate(); };
+    m_analysis->sweepLengthSource = [this] { return m_engine->sweepLength(); };
+    QObject::connect(m_analysisAction, &QAction::toggled, window(), [this](bool on) {
+        // It first opens beside the main window, then wherever the user leaves it.
+        if (on && !m_analysisPlaced) {
+            m_analysisPlaced = true;
+            m_analysis->move(m_frame->frameGeometry().topRight() + QPoint(8, 0));
+        }
+        m_analysis->setVisible(on);
+        if (on) {
+            m_analysis->raise();
+            m_analysis->activateWindow();
+        }
+    });
+    QObject::connect(m_analysis, &AnalysisWindow::shownChanged, window(),
+                     [this](bool shown) { analysisShown(shown); });
+}
+
+void MainWindow::analysisShown(bool shown) {
+    m_analysisAction->setChecked(shown);
+    // The analysis takes the captured blocks only while it is shown; otherwise the live path is
+    // exactly what it is without it.
+    QObject::disconnect(m_analysisFeed);
+    if (!shown)
+        return;
+    m_analysisFeed = QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, m_analysis,
+                                      link([this](SampleBlock block) { m_analysis->takeBlock(block); }));
+    if (m_reviewShown)
+        sendReviewToAnalysis();
+}
+
+void MainWindow::sendReviewToAnalysis() {
+    // The review window's pairs that the recording holds (its closing index may lie one past).
+    const SignalEngine& engine = *m_engine;
+    const std::int32_t held = engine.heldCount();
+    const std::int32_t first = std::clamp(engine.reviewStart(), 0, held);
+    const std::int32_t last = std::min(engine.reviewStart() + engine.reviewLength(), held - 1);
+    const auto count = static_cast<std::size_t>(std::max(0, last - first + 1));
+    const auto from = static_cast<std::size_t>(first);
+    m_analysis->showReview(engine.heldLeftSamples().subspan(from, count),
+                           engine.heldRightSamples().subspan(from, count), first, m_recordingRate);
+}
+
 MainWindow::~MainWindow() {
     // Capture stops before anything is released, so that no block can reach a component that
     // is gone; blocks reach the program only through the event loop, which has ended by now.
@@ -210,6 +297,9 @@ MainWindow::~MainWindow() {
     delete m_reviewTimer;
     m_reviewTimer = nullptr;
     m_help.reset();
+    QObject::disconnect(m_analysisFeed);
+    delete m_analysis;
+    m_analysis = nullptr;
     m_frame.reset();
 }
 

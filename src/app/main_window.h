@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 
 #include "engine/engine_types.h"
 
+class QAction;
+class QMenu;
 class QTimer;
 class QWidget;
 
@@ -23,11 +26,15 @@ class SignalEngine;
 class ControlPanel;
 class CaptureSession;
 class HelpWindow;
+class AnalysisWindow;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
 // capture session, the trace points, the recording export and the review timer, hosts the control
-// panel and the help window, and joins them all. Every join that a user action or a captured block can set
-// off does nothing until startUp() enables the links, so that nothing half-built ever runs.
+// panel, the help window and the analysis window, and joins them all. The analysis window and
+// anything else beyond the controls of the window itself are reached from the extras menu: the
+// context menu of the control panel's free area, whose entries have shortcuts of their own. Every join that a
+// user action or a captured block can set off does nothing until startUp() enables the links, so that nothing
+// half-built ever runs.
 //
 // Call from the GUI thread only. Captured blocks reach it on that thread too: the capture
 // component hands them over from the audio thread.
@@ -58,6 +65,11 @@ public:
     TrackBar* syncLevelBar() const { return m_syncLevelBar; }
     ControlPanel* controlPanel() const { return m_controlPanel; }
     HelpWindow* help() const { return m_help.get(); }
+    AnalysisWindow* analysis() const { return m_analysis; }
+    // The context menu of the control panel's free area, and its entry that shows and hides the
+    // analysis window.
+    QMenu* extrasMenu() const { return m_extrasMenu; }
+    QAction* analysisAction() const { return m_analysisAction; }
     SignalEngine* engine() const { return m_engine.get(); }
     CaptureSession* captureSession() const { return m_captureSession.get(); }
     QTimer* reviewTimer() const { return m_reviewTimer; }
@@ -74,6 +86,10 @@ private:
     void joinControlPanel();
     void joinRecordingExport();
     void joinScreenAndWindow();
+    void buildExtrasMenu();
+    void joinAnalysis();
+    void analysisShown(bool shown);
+    void sendReviewToAnalysis();
     // A join that is inert until the links are enabled.
     template <typename F> auto link(F target);
 
@@ -95,12 +111,19 @@ private:
     std::unique_ptr<TracePoints> m_tracePoints;
     QTimer* m_reviewTimer = nullptr; // child of the main window
     std::unique_ptr<HelpWindow> m_help;
+    AnalysisWindow* m_analysis = nullptr;   // a window of its own, owned by the main window
+    QMenu* m_extrasMenu = nullptr;          // child of the main window
+    QAction* m_analysisAction = nullptr;    // child of the main window
+    QMetaObject::Connection m_analysisFeed; // the captured blocks to the analysis, while it is shown
 
     SyncSlope m_syncSlope = SyncSlope::Off; // the last slope the sync buttons chose
     std::int32_t m_reviewStep = 0;          // the last review request, in pixels
     bool m_linksEnabled = false;
     bool m_blockInProgress = false;
     bool m_bufferFullPending = false;
+    bool m_analysisPlaced = false;
+    bool m_reviewShown = false;       // the screen shows a review, not the live signal
+    std::int32_t m_recordingRate = 0; // pairs per second of the held recording
 };
 
 } // namespace scope

@@ -1,5 +1,6 @@
 #include "app/start_options.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -69,6 +70,8 @@ std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions&
         length->setText(*options.sweep);
         pressEnter(length);
     }
+    if (options.analysis)
+        window.analysisAction()->setChecked(true);
     if (options.start) {
         // Queued, so that the press comes from the running event loop with the window shown,
         // as a click would.

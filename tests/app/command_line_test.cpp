@@ -86,25 +86,26 @@ TEST_P(ParseCommandLine, ReadsGoodValuesAndRefusesBadOnes) {
     EXPECT_EQ(result.options.rate, c.expected.rate);
     EXPECT_EQ(result.options.sweep, c.expected.sweep);
     EXPECT_EQ(result.options.start, c.expected.start);
+    EXPECT_EQ(result.options.analysis, c.expected.analysis);
     EXPECT_EQ(result.options.soundSystem, c.expected.soundSystem);
 }
 
 scope::StartOptions with(std::optional<QString> input, std::optional<QString> rate,
                          std::optional<QString> sweep, bool start = false,
-                         SoundSystem system = SoundSystem::Auto) {
-    return {std::move(input), std::move(rate), std::move(sweep), start, system};
+                         SoundSystem system = SoundSystem::Auto, bool analysis = false) {
+    return {std::move(input), std::move(rate), std::move(sweep), start, analysis, system};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseCommandLine,
     ::testing::Values(
         ParseCase{"Nothing", {}, Action::Run, with({}, {}, {})},
-        ParseCase{
-            "EverySetting",
-            {"--input", "2", "--rate", "192000", "--sweep", "444", "--start", "--sound-system", "pulse"},
-            Action::Run,
-            with(QStringLiteral("2"), QStringLiteral("192000"), QStringLiteral("444"), true,
-                 SoundSystem::Pulse)},
+        ParseCase{"EverySetting",
+                  {"--input", "2", "--rate", "192000", "--sweep", "444", "--start", "--analysis",
+                   "--sound-system", "pulse"},
+                  Action::Run,
+                  with(QStringLiteral("2"), QStringLiteral("192000"), QStringLiteral("444"), true,
+                       SoundSystem::Pulse, true)},
         ParseCase{"EqualsForm",
                   {"--rate=48000", "--sweep=$1F4"},
                   Action::Run,

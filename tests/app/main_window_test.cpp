@@ -1,8 +1,11 @@
 #include <QAbstractButton>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,12 +16,17 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/readings.h"
+#include "analysis_view/analysis_window.h"
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
+#include "app/start_options.h"
 #include "engine/signal_engine.h"
 #include "fake_sound_library.h"
 #include "help/help_window.h"
@@ -505,3 +513,205 @@ TEST_F(MainWindowTest, AnUnwritableFileIsReportedAndTheOtherStillWritten) {
 }
 
 } // namespace
+
+// The analysis window and the extras menu that opens it.
+namespace analysis {
+
+using scope::AnalysisWindow;
+
+// A known stereo signal, interleaved: a sine of `hz` on the left, a quieter one of 2·hz on the right.
+std::vector<std::int16_t> tones(std::size_t pairs, double hz, double rate = 44100.0) {
+    std::vector<std::int16_t> values(2 * pairs);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        values[2 * i] =
+            static_cast<std::int16_t>(std::lround(20000 * std::sin(2 * std::numbers::pi * hz * t + 0.3)));
+        values[2 * i + 1] =
+            static_cast<std::int16_t>(std::lround(5000 * std::sin(4 * std::numbers::pi * hz * t)));
+    }
+    return values;
+}
+
+std::vector<std::int16_t> channel(const std::vector<std::int16_t>& interleaved, std::size_t which,
+                                  std::size_t from, std::size_t count) {
+    std::vector<std::int16_t> values(count);
+    for (std::size_t i = 0; i < count; ++i)
+        values[i] = interleaved[2 * (from + i) + which];
+    return values;
+}
+
+// A point of the control panel with no control under it.
+std::optional<QPoint> freePoint(QWidget& panel) {
+    for (int y = 2; y < panel.height(); y += 3)
+        for (int x = 2; x < panel.width(); x += 3)
+            if (panel.childAt(x, y) == nullptr)
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+void rightClick(QWidget* widget, QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST_F(MainWindowTest, TheExtrasMenuOpensOnThePanelsFreeAreaOnlyAndOpensTheAnalysis) {
+    start();
+    QMenu* menu = mainWindow->extrasMenu();
+    QAction* action = mainWindow->analysisAction();
+    ASSERT_TRUE(menu->actions().contains(action));
+    EXPECT_EQ(action->text(), QStringLiteral("Анализ"));
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+
+    // A control keeps its right click to itself.
+    rightClick(control("saveButton"), QPoint(3, 3));
+    EXPECT_FALSE(menu->isVisible());
+    const auto free = freePoint(*mainWindow->controlPanel());
+    ASSERT_TRUE(free.has_value());
+    rightClick(mainWindow->controlPanel(), *free);
+    ASSERT_TRUE(scope::test::waitUntil([menu] { return menu->isVisible(); }));
+    action->trigger();
+    menu->hide();
+    EXPECT_TRUE(mainWindow->analysis()->isVisible());
+    EXPECT_EQ(mainWindow->analysis()->windowTitle(), QStringLiteral("Анализ"));
+    // The window's close box hides it and the entry follows.
+    mainWindow->analysis()->close();
+    EXPECT_FALSE(mainWindow->analysis()->isVisible());
+    EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(MainWindowTest, TheShortcutOpensAndClosesTheAnalysis) {
+    start();
+    mainWindow->frame()->activateWindow();
+    ASSERT_TRUE(scope::test::waitUntil([this] { return mainWindow->frame()->isActiveWindow(); }));
+    QTest::keyClick(mainWindow->frame(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(mainWindow->analysis()->isVisible());
+    QTest::keyClick(mainWindow->frame(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(mainWindow->analysis()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheStartOptionOpensTheAnalysis) {
+    start();
+    scope::StartOptions options;
+    options.analysis = true;
+    EXPECT_FALSE(scope::applyStartOptions(*mainWindow, options).has_value());
+    EXPECT_TRUE(mainWindow->analysis()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheAnalysisTakesCapturedBlocksOnlyWhileItIsOpen) {
+    start();
+    AnalysisWindow& analysis = *mainWindow->analysis();
+    click("startButton");
+    play(tones(20000, 441.0));
+    analysis.refreshLive();
+    EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::None);
+
+    mainWindow->analysisAction()->setChecked(true);
+    const auto signal = tones(50000, 441.0);
+    play(signal);
+    analysis.refreshLive();
+    ASSERT_EQ(analysis.result().source, AnalysisWindow::Source::Live);
+    // The last sweep: 44100 pairs, 441 periods.
+    EXPECT_EQ(analysis.result().measuredPairs, 44100);
+    EXPECT_EQ(analysis.result().rate, 44100);
+    ASSERT_TRUE(analysis.result().left.frequencyHz.has_value());
+    EXPECT_NEAR(*analysis.result().left.frequencyHz, 441.0, 441.0 * 1e-4);
+    ASSERT_TRUE(analysis.result().rightPeak.has_value());
+    EXPECT_NEAR(analysis.result().rightPeak->frequencyHz, 882.0, 882.0 * 1e-4);
+    const auto right = channel(signal, 1, 50000 - 44100, 44100);
+    EXPECT_EQ(analysis.result().right.maximum, *std::max_element(right.begin(), right.end()));
+
+    mainWindow->analysisAction()->setChecked(false);
+    play(tones(1000, 441.0));
+    analysis.refreshLive();
+    EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::None);
+}
+
+// What the main window shows after the same blocks, with the analysis open or not.
+struct Shown {
+    QImage screen;
+    std::int32_t processed = 0;
+    std::int32_t sweepPosition = 0;
+    QRect geometry;
+};
+
+Shown showAfterPlaying(bool analysisOpen) {
+    scope::FakeSoundLibrary library;
+    QTemporaryDir folder;
+    MainWindow window(library, folder.path() + QLatin1Char('/'));
+    window.startUp();
+    window.analysisAction()->setChecked(analysisOpen);
+    auto* length = window.controlPanel()->findChild<QLineEdit*>(QStringLiteral("lengthEdit"));
+    length->setText(QStringLiteral("2000"));
+    QTest::keyClick(length, Qt::Key_Return);
+    window.controlPanel()->findChild<QAbstractButton*>(QStringLiteral("startButton"))->click();
+    EXPECT_TRUE(scope::test::waitUntil(
+        [&] { return window.captureSession()->isLibraryIdle() && window.captureSession()->isRunning(); }));
+    const auto signal = tones(7000, 300.0);
+    EXPECT_TRUE(library.deliver(signal.data(), signal.size() * sizeof(std::int16_t)));
+    window.captureSession()->deliverPending();
+    window.analysis()->refreshLive();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.analysis()->result().source,
+              analysisOpen ? AnalysisWindow::Source::Live : AnalysisWindow::Source::None);
+    return {window.scopeScreen()->surface().copy(), window.engine()->processedCount(),
+            window.engine()->sweepPosition(), window.frame()->geometry()};
+}
+
+TEST(MainWindowWithAnalysis, TheMainWindowShowsTheSamePixelsWithTheAnalysisOpen) {
+    const Shown closed = showAfterPlaying(false);
+    const Shown open = showAfterPlaying(true);
+    EXPECT_EQ(open.processed, 7000);
+    EXPECT_EQ(open.processed, closed.processed);
+    EXPECT_EQ(open.sweepPosition, closed.sweepPosition);
+    EXPECT_EQ(open.geometry, closed.geometry);
+    EXPECT_EQ(open.screen, closed.screen);
+    // The screen shows the traces, so the comparison means something.
+    bool traced = false;
+    for (int y = 0; y < open.screen.height() && !traced; ++y)
+        for (int x = 0; x < open.screen.width() && !traced; ++x)
+            traced = open.screen.pixel(x, y) == Red;
+    EXPECT_TRUE(traced);
+}
+
+TEST_F(MainWindowTest, AReviewIsMeasuredOverThePairsItShows) {
+    start();
+    click("startButton");
+    click("recordStartRadio");
+    const auto signal = tones(44100, 1000.0);
+    play(signal);
+    click("stopButton");
+    click("allButton");
+    waitForReview();
+    // Opened after the review: it measures what the screen shows.
+    mainWindow->analysisAction()->setChecked(true);
+    AnalysisWindow& analysis = *mainWindow->analysis();
+    ASSERT_EQ(analysis.result().source, AnalysisWindow::Source::Review);
+    EXPECT_EQ(analysis.result().firstPair, 0);
+    EXPECT_EQ(analysis.result().measuredPairs, 44100);
+    EXPECT_EQ(analysis.result().rate, 44100);
+    ASSERT_TRUE(analysis.result().left.frequencyHz.has_value());
+    EXPECT_NEAR(*analysis.result().left.frequencyHz, 1000.0, 1000.0 * 1e-4);
+    ASSERT_TRUE(analysis.result().leftPeak.has_value());
+    EXPECT_NEAR(analysis.result().leftPeak->frequencyHz, 1000.0, 1000.0 * 1e-4);
+
+    // A span: the readings are of exactly the pairs of the review window.
+    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseMove(mainWindow->scopeScreen(), QPoint(300, 40));
+    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(300, 40));
+    waitForReview();
+    const auto first = static_cast<std::size_t>(mainWindow->engine()->reviewStart());
+    const auto count = static_cast<std::size_t>(mainWindow->engine()->reviewLength()) + 1;
+    ASSERT_GT(first, 0u);
+    EXPECT_EQ(analysis.result().firstPair, static_cast<std::int32_t>(first));
+    EXPECT_EQ(analysis.result().measuredPairs, static_cast<std::int32_t>(count));
+    const auto left = channel(signal, 0, first, count);
+    const auto right = channel(signal, 1, first, count);
+    const scope::ChannelReadings expectedLeft = scope::measureChannel(left, 44100);
+    const scope::ChannelReadings expectedRight = scope::measureChannel(right, 44100);
+    EXPECT_EQ(analysis.result().left.rms, expectedLeft.rms);
+    EXPECT_EQ(analysis.result().left.peakToPeak, expectedLeft.peakToPeak);
+    EXPECT_EQ(analysis.result().right.rms, expectedRight.rms);
+    EXPECT_EQ(analysis.result().right.minimum, expectedRight.minimum);
+}
+
+} // namespace analysis

@@ -1,0 +1,276 @@
+#include "analysis_view/analysis_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "analysis_view/reading_texts.h"
+#include "analysis_view/spectrum_plot.h"
+#include "analysis_view/xy_plot.h"
+
+namespace scope {
+
+namespace {
+
+constexpr std::int32_t DefaultSpectrumSize = 8192;
+// Live averaging follows about this many refreshes, a little under a second.
+constexpr std::int32_t LiveAveragedRuns = 8;
+
+template <typename T> std::span<const T> lastOf(const std::vector<T>& values, std::int32_t count) {
+    return std::span<const T>(values).last(
+        std::min(values.size(), static_cast<std::size_t>(std::max(count, 0))));
+}
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("analysisWindow"));
+    setWindowTitle(QStringLiteral("Анализ"));
+    resize(600, 600);
+
+    auto* layout = new QVBoxLayout(this);
+    m_sourceLabel = new QLabel(QStringLiteral("Нет данных: запустите захват или просмотр записи."), this);
+    m_sourceLabel->setObjectName(QStringLiteral("analysisSource"));
+    m_sourceLabel->setWordWrap(true);
+    layout->addWidget(m_sourceLabel);
+    buildReadingsTable();
+    layout->addWidget(m_readingsTable);
+
+    m_views = new QTabWidget(this);
+    m_views->setObjectName(QStringLiteral("analysisViews"));
+    m_views->addTab(buildSpectrumPage(), QStringLiteral("Спектр"));
+    m_xyPlot = new XyPlot(m_views);
+    m_xyPlot->setObjectName(QStringLiteral("xyPlot"));
+    m_views->addTab(m_xyPlot, QStringLiteral("XY (Л → X, П → Y)"));
+    layout->addWidget(m_views, 1);
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(RefreshIntervalMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &AnalysisWindow::refreshLive);
+    spectrumSettingsChanged();
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+void AnalysisWindow::buildReadingsTable() {
+    const QStringList names = readingNames();
+    m_readingsTable = new QTableWidget(static_cast<int>(names.size()), 2, this);
+    m_readingsTable->setObjectName(QStringLiteral("readingsTable"));
+    m_readingsTable->setHorizontalHeaderLabels({QStringLiteral("Левый"), QStringLiteral("Правый")});
+    m_readingsTable->setVerticalHeaderLabels(names);
+    m_readingsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_readingsTable->setFocusPolicy(Qt::NoFocus);
+    m_readingsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_readingsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int row = 0; row < m_readingsTable->rowCount(); ++row)
+        for (int column = 0; column < 2; ++column)
+            m_readingsTable->setItem(row, column, new QTableWidgetItem(QStringLiteral("—")));
+    m_readingsTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_readingsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_readingsTable->setToolTip(
+        QStringLiteral("Уровни: в единицах отсчёта · в % полной шкалы (32768) · в dBFS"));
+}
+
+QWidget* AnalysisWindow::buildSpectrumPage() {
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+    auto* settings = new QHBoxLayout;
+    settings->addWidget(new QLabel(QStringLiteral("Точек:"), page));
+    m_sizeCombo = new QComboBox(page);
+    m_sizeCombo->setObjectName(QStringLiteral("spectrumSizeCombo"));
+    for (std::int32_t size = Spectrum::SmallestSize; size <= Spectrum::LargestSize; size *= 2)
+        m_sizeCombo->addItem(QString::number(size), size);
+    m_sizeCombo->setCurrentIndex(m_sizeCombo->findData(DefaultSpectrumSize));
+    settings->addWidget(m_sizeCombo);
+    settings->addWidget(new QLabel(QStringLiteral("Окно:"), page));
+    m_windowCombo = new QComboBox(page);
+    m_windowCombo->setObjectName(QStringLiteral("spectrumWindowCombo"));
+    m_windowCombo->addItem(QStringLiteral("Ханна"), static_cast<int>(SpectrumWindow::Hann));
+    m_windowCombo->addItem(QStringLiteral("Прямоугольное"), static_cast<int>(SpectrumWindow::Rectangular));
+    m_windowCombo->addItem(QStringLiteral("С плоской вершиной"), static_cast<int>(SpectrumWindow::FlatTop));
+    settings->addWidget(m_windowCombo);
+    m_averagingCheck = new QCheckBox(QStringLiteral("Усреднение"), page);
+    m_averagingCheck->setObjectName(QStringLiteral("averagingCheck"));
+    settings->addWidget(m_averagingCheck);
+    m_logFrequencyCheck = new QCheckBox(QStringLiteral("Лог. частота"), page);
+    m_logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
+    settings->addWidget(m_logFrequencyCheck);
+    settings->addStretch(1);
+    layout->addLayout(settings);
+    m_peakLabel = new QLabel(page);
+    m_peakLabel->setObjectName(QStringLiteral("spectrumPeak"));
+    layout->addWidget(m_peakLabel);
+    m_spectrumPlot = new SpectrumPlot(page);
+    m_spectrumPlot->setObjectName(QStringLiteral("spectrumPlot"));
+    layout->addWidget(m_spectrumPlot, 1);
+
+    connect(m_sizeCombo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::spectrumSettingsChanged);
+    connect(m_windowCombo, &QComboBox::currentIndexChanged, this, &AnalysisWindow::spectrumSettingsChanged);
+    connect(m_averagingCheck, &QCheckBox::toggled, this, &AnalysisWindow::spectrumSettingsChanged);
+    connect(m_logFrequencyCheck, &QCheckBox::toggled, m_spectrumPlot, &SpectrumPlot::setLogarithmicFrequency);
+    return page;
+}
+
+std::int32_t AnalysisWindow::spectrumSize() const {
+    return m_sizeCombo->currentData().toInt();
+}
+
+SpectrumWindow AnalysisWindow::spectrumWindow() const {
+    return static_cast<SpectrumWindow>(m_windowCombo->currentData().toInt());
+}
+
+bool AnalysisWindow::averaging() const {
+    return m_averagingCheck->isChecked();
+}
+
+void AnalysisWindow::spectrumSettingsChanged() {
+    m_leftSpectrum = std::make_unique<Spectrum>(spectrumSize(), spectrumWindow());
+    m_rightSpectrum = std::make_unique<Spectrum>(spectrumSize(), spectrumWindow());
+    if (m_result.source == Source::Review) {
+        measureReview();
+    } else {
+        // The next refresh measures again even without new pairs.
+        m_measuredUpTo = -1;
+        if (isVisible())
+            refreshLive();
+    }
+}
+
+void AnalysisWindow::takeBlock(std::span<const std::uint8_t> block) {
+    if (!m_history)
+        return;
+    if (m_result.source != Source::Live) {
+        m_history->clear();
+        m_measuredUpTo = -1;
+        m_leftSpectrum->clear();
+        m_rightSpectrum->clear();
+        m_result = Result{};
+        m_result.source = Source::Live;
+    }
+    m_history->append(block);
+}
+
+void AnalysisWindow::refreshLive() {
+    if (!m_history || m_result.source != Source::Live || m_history->appended() == m_measuredUpTo)
+        return;
+    m_measuredUpTo = m_history->appended();
+    const std::int32_t sweep = std::clamp(sweepLengthSource ? sweepLengthSource() : 0, 1, LiveCapacity);
+    const std::int32_t size = spectrumSize();
+    m_history->copyLast(std::max(sweep, size), m_left, m_right);
+
+    m_result.rate = rateSource ? rateSource() : 0;
+    const auto sweepLeft = lastOf(m_left, sweep);
+    const auto sweepRight = lastOf(m_right, sweep);
+    m_result.measuredPairs = static_cast<std::int32_t>(sweepLeft.size());
+    m_result.left = measureChannel(sweepLeft, m_result.rate);
+    m_result.right = measureChannel(sweepRight, m_result.rate);
+    const std::int32_t runs = averaging() ? LiveAveragedRuns : 1;
+    m_leftSpectrum->setAveragedRuns(runs);
+    m_rightSpectrum->setAveragedRuns(runs);
+    m_leftSpectrum->add(lastOf(m_left, size));
+    m_rightSpectrum->add(lastOf(m_right, size));
+    m_xyPlot->setPairs(sweepLeft, sweepRight);
+    showResult();
+}
+
+void AnalysisWindow::showReview(std::span<const std::int16_t> left, std::span<const std::int16_t> right,
+                                std::int32_t firstPair, std::int32_t rate) {
+    m_left.assign(left.begin(), left.end());
+    m_right.assign(right.begin(), right.end());
+    m_result = Result{};
+    m_result.source = Source::Review;
+    m_result.rate = rate;
+    m_result.firstPair = firstPair;
+    measureReview();
+}
+
+void AnalysisWindow::measureReview() {
+    m_result.measuredPairs = static_cast<std::int32_t>(m_left.size());
+    m_result.left = measureChannel(m_left, m_result.rate);
+    m_result.right = measureChannel(m_right, m_result.rate);
+    // Without averaging, the spectrum is of the window's first `size` pairs; with it, of every
+    // run of `size` pairs in the window, each starting half a run after the one before.
+    m_leftSpectrum->clear();
+    m_rightSpectrum->clear();
+    m_leftSpectrum->setAveragedRuns(0);
+    m_rightSpectrum->setAveragedRuns(0);
+    const auto size = static_cast<std::size_t>(spectrumSize());
+    const std::span<const std::int16_t> left(m_left);
+    const std::span<const std::int16_t> right(m_right);
+    if (!averaging() || left.size() <= size) {
+        m_leftSpectrum->add(left.first(std::min(size, left.size())));
+        m_rightSpectrum->add(right.first(std::min(size, right.size())));
+    } else {
+        for (std::size_t start = 0; start + size <= left.size(); start += size / 2) {
+            m_leftSpectrum->add(left.subspan(start, size));
+            m_rightSpectrum->add(right.subspan(start, size));
+        }
+    }
+    m_xyPlot->setPairs(left, right);
+    showResult();
+}
+
+void AnalysisWindow::showResult() {
+    m_result.spectrumRuns = m_leftSpectrum->runsAdded();
+    m_result.leftPeak = m_leftSpectrum->highestPeak(m_result.rate);
+    m_result.rightPeak = m_rightSpectrum->highestPeak(m_result.rate);
+
+    const auto rateText = QString::number(m_result.rate, 'f', 0);
+    if (m_result.source == Source::Live) {
+        m_sourceLabel->setText(QStringLiteral("Живой сигнал, %1 Гц. Показания и XY: последняя развёртка "
+                                              "(пар: %2); спектр: последние пары (%3).")
+                                   .arg(rateText)
+                                   .arg(m_result.measuredPairs)
+                                   .arg(spectrumSize()));
+    } else {
+        const std::int32_t last = m_result.firstPair + std::max(m_result.measuredPairs, 1) - 1;
+        m_sourceLabel->setText(QStringLiteral("Просмотр записи, %1 Гц: пары %2–%3 (пар: %4).")
+                                   .arg(rateText)
+                                   .arg(m_result.firstPair)
+                                   .arg(last)
+                                   .arg(m_result.measuredPairs));
+    }
+    const QStringList left = readingTexts(m_result.left);
+    const QStringList right = readingTexts(m_result.right);
+    for (int row = 0; row < m_readingsTable->rowCount(); ++row) {
+        m_readingsTable->item(row, 0)->setText(left.at(row));
+        m_readingsTable->item(row, 1)->setText(right.at(row));
+    }
+    m_peakLabel->setText(QStringLiteral("Пик: левый %1; правый %2")
+                             .arg(peakText(m_result.leftPeak), peakText(m_result.rightPeak)));
+    const double binWidth = m_result.rate / spectrumSize();
+    m_spectrumPlot->setSpectra(m_leftSpectrum->levelsDbfs(), m_rightSpectrum->levelsDbfs(), binWidth);
+}
+
+void AnalysisWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The table is as tall as its rows: no empty space, no scroll bar.
+    m_readingsTable->setFixedHeight(m_readingsTable->horizontalHeader()->height() +
+                                    m_readingsTable->verticalHeader()->length() +
+                                    2 * m_readingsTable->frameWidth());
+    if (!m_history)
+        m_history = std::make_unique<PairHistory>(LiveCapacity);
+    m_refreshTimer->start();
+    emit shownChanged(true);
+}
+
+void AnalysisWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_refreshTimer->stop();
+    // Pairs that came while hidden were never kept: the live analysis starts afresh when shown.
+    if (m_result.source == Source::Live)
+        m_result.source = Source::None;
+    emit shownChanged(false);
+}
+
+} // namespace scope

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "analysis/pair_history.h"
+#include "analysis/readings.h"
+#include "analysis/spectrum.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+
+namespace scope {
+
+class SpectrumPlot;
+class XyPlot;
+
+// The analysis window ("Анализ"): readings of each channel, their spectra and the XY view, of
+// what the main window shows. A second top-level window, non-modal and resizable; closing it
+// only hides it.
+//
+// Live, it measures the captured pairs given to takeBlock: the readings and the XY view over the
+// last sweep's worth of pairs, the spectrum over the last `size` pairs, at most ten times a second
+// and only when new pairs came. In review, it measures the pairs given to showReview, once.
+// While hidden it computes nothing, and whoever feeds it should stop feeding it (shownChanged).
+//
+// GUI thread only.
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The live readings are refreshed this often at most, in milliseconds.
+    static constexpr int RefreshIntervalMs = 100;
+    // The most pairs the live analysis looks back over: a sweep longer than this is measured
+    // over its last this many pairs.
+    static constexpr std::int32_t LiveCapacity = 1 << 20;
+
+    enum class Source : std::uint8_t { None, Live, Review };
+    // What the window shows now.
+    struct Result {
+        Source source = Source::None;
+        double rate = 0;                // pairs per second
+        std::int32_t firstPair = 0;     // of a review, in the recording
+        std::int32_t measuredPairs = 0; // by the readings and the XY view
+        std::int32_t spectrumRuns = 0;  // averaged into the spectra shown
+        ChannelReadings left;
+        ChannelReadings right;
+        std::optional<SpectrumPeak> leftPeak;
+        std::optional<SpectrumPeak> rightPeak;
+    };
+
+    // `owner` (the main window) keeps the window, which stays a window of its own.
+    explicit AnalysisWindow(QWidget* owner);
+    ~AnalysisWindow() override;
+
+    // The capture's rate in pairs per second and the sweep length in pairs, asked at each live
+    // refresh.
+    std::function<std::int32_t()> rateSource;
+    std::function<std::int32_t()> sweepLengthSource;
+
+    // A captured block of 16-bit little-endian pairs; the first after a review starts the live
+    // analysis afresh.
+    void takeBlock(std::span<const std::uint8_t> block);
+    // The review window's pairs, from pair `firstPair` of a recording made at `rate`, measured
+    // now. The window keeps its own copy.
+    void showReview(std::span<const std::int16_t> left, std::span<const std::int16_t> right,
+                    std::int32_t firstPair, std::int32_t rate);
+    // Measures the newest live pairs now, if any came since the last time.
+    void refreshLive();
+
+    const Result& result() const { return m_result; }
+    std::int32_t spectrumSize() const;
+    SpectrumWindow spectrumWindow() const;
+    bool averaging() const;
+    SpectrumPlot* spectrumPlot() const { return m_spectrumPlot; }
+    XyPlot* xyPlot() const { return m_xyPlot; }
+    QTableWidget* readingsTable() const { return m_readingsTable; }
+
+signals:
+    // The window was shown (true) or hidden, closed or minimised (false).
+    void shownChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void buildReadingsTable();
+    QWidget* buildSpectrumPage();
+    void spectrumSettingsChanged();
+    void measureReview();
+    void showResult();
+
+    std::unique_ptr<PairHistory> m_history; // made when first shown
+    std::int64_t m_measuredUpTo = -1;       // the history's count of appended pairs last measured
+    std::vector<std::int16_t> m_left;       // the pairs measured: live, the newest; in review, the window's
+    std::vector<std::int16_t> m_right;
+    std::unique_ptr<Spectrum> m_leftSpectrum;
+    std::unique_ptr<Spectrum> m_rightSpectrum;
+    Result m_result;
+
+    QLabel* m_sourceLabel = nullptr;
+    QTableWidget* m_readingsTable = nullptr;
+    QTabWidget* m_views = nullptr;
+    QComboBox* m_sizeCombo = nullptr;
+    QComboBox* m_windowCombo = nullptr;
+    QCheckBox* m_averagingCheck = nullptr;
+    QCheckBox* m_logFrequencyCheck = nullptr;
+    QLabel* m_peakLabel = nullptr;
+    SpectrumPlot* m_spectrumPlot = nullptr;
+    XyPlot* m_xyPlot = nullptr;
+    QTimer* m_refreshTimer = nullptr;
+};
+
+} // namespace scope

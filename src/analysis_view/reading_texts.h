@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "analysis/readings.h"
+#include "analysis/spectrum.h"
+
+namespace scope {
+
+// How the analysis window writes its figures. Frequencies and periods carry six significant
+// digits and their unit; a level reads in sample units, in % of full scale and in dBFS.
+
+// "1000.00 Гц", "—" for none.
+QString frequencyText(std::optional<double> hz);
+// "1.00000 мс" (с, мс or мкс), "—" for none.
+QString periodText(std::optional<double> seconds);
+// "-16384 · -50.00 % · -6.02 dBFS"; the dBFS figure is of the level's size, "-∞ dBFS" for 0.
+QString levelText(double level, int decimals);
+// A channel's readings, one text per row of the readings table, in the order of readingNames().
+QStringList readingTexts(const ChannelReadings& readings);
+QStringList readingNames();
+// "1000.01 Гц, -6.02 dBFS", "—" for none.
+QString peakText(std::optional<SpectrumPeak> peak);
+
+} // namespace scope

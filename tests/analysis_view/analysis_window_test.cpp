@@ -1,0 +1,238 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "analysis_view/analysis_window.h"
+#include "support/wait_until.h"
+
+namespace scope {
+namespace {
+
+constexpr std::int32_t Rate = 48000;
+
+struct Pairs {
+    std::vector<std::int16_t> left;
+    std::vector<std::int16_t> right;
+};
+
+std::int16_t sample(double value) {
+    return static_cast<std::int16_t>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
+}
+
+Pairs generate(std::size_t count, const std::function<double(double)>& left,
+               const std::function<double(double)>& right) {
+    Pairs pairs{std::vector<std::int16_t>(count), std::vector<std::int16_t>(count)};
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / Rate;
+        pairs.left[i] = sample(left(t));
+        pairs.right[i] = sample(right(t));
+    }
+    return pairs;
+}
+
+// The pairs as a captured block: 16-bit little-endian, left then right.
+std::vector<std::uint8_t> block(const Pairs& pairs, std::size_t from, std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(count * 4);
+    for (std::size_t i = from; i < from + count; ++i) {
+        for (const std::int16_t value : {pairs.left[i], pairs.right[i]}) {
+            const auto bits = static_cast<std::uint16_t>(value);
+            bytes.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
+        }
+    }
+    return bytes;
+}
+
+double sine(double amplitude, double hz, double t) {
+    return amplitude * std::sin(2 * std::numbers::pi * hz * t + 0.4);
+}
+
+class AnalysisWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.rateSource = [] { return Rate; };
+        window.sweepLengthSource = [this] { return sweep; };
+    }
+    // Feeds the pairs in blocks of 1000, as captured blocks arrive.
+    void feed(const Pairs& pairs) {
+        for (std::size_t from = 0; from < pairs.left.size(); from += 1000)
+            window.takeBlock(block(pairs, from, std::min<std::size_t>(1000, pairs.left.size() - from)));
+    }
+    QString cell(int row, int column) const { return window.readingsTable()->item(row, column)->text(); }
+
+    AnalysisWindow window{nullptr};
+    std::int32_t sweep = 4800;
+};
+
+TEST_F(AnalysisWindowTest, LiveItMeasuresTheLastSweepAndShowsItInTheTable) {
+    window.show();
+    // A sine at 1 kHz on the left for a while, then 500 Hz; the right is silent. The last sweep
+    // (4800 pairs, 50 periods) holds only the 500 Hz sine.
+    feed(generate(
+        20000, [](double t) { return sine(16000, 1000.0, t); }, [](double) { return 0.0; }));
+    feed(generate(
+        9600, [](double t) { return sine(8000, 500.0, t); }, [](double) { return 0.0; }));
+    window.refreshLive();
+    const auto& result = window.result();
+    EXPECT_EQ(result.source, AnalysisWindow::Source::Live);
+    EXPECT_EQ(result.measuredPairs, 4800);
+    ASSERT_TRUE(result.left.frequencyHz.has_value());
+    EXPECT_NEAR(*result.left.frequencyHz, 500.0, 500.0 * 1e-4);
+    EXPECT_EQ(result.left.maximum, 8000);
+    EXPECT_FALSE(result.right.frequencyHz.has_value());
+    EXPECT_EQ(result.right.peakToPeak, 0);
+    // The spectrum is of the last 8192 pairs: still all 500 Hz.
+    ASSERT_TRUE(result.leftPeak.has_value());
+    EXPECT_NEAR(result.leftPeak->frequencyHz, 500.0, 500.0 * 1e-4);
+    EXPECT_NEAR(result.leftPeak->levelDbfs, 20 * std::log10(8000 / 32768.0), 0.01);
+    EXPECT_FALSE(result.rightPeak.has_value());
+
+    EXPECT_EQ(cell(0, 0), QStringLiteral("500.000 Гц"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("—"));
+    EXPECT_EQ(cell(3, 0), QStringLiteral("8000 · 24.41 % · -12.25 dBFS"));
+}
+
+TEST_F(AnalysisWindowTest, LiveReadingsRefreshByThemselvesOnlyWhenNewPairsCome) {
+    window.show();
+    window.findChild<QCheckBox*>(QStringLiteral("averagingCheck"))->setChecked(true);
+    feed(generate(
+        8192, [](double t) { return sine(10000, 1500.0, t); },
+        [](double t) { return sine(10000, 750.0, t); }));
+    ASSERT_TRUE(test::waitUntil([this] { return window.result().spectrumRuns == 1; }));
+    // No new pairs: however long the window waits, nothing is measured again.
+    window.refreshLive();
+    EXPECT_EQ(window.result().spectrumRuns, 1);
+    feed(generate(
+        1000, [](double t) { return sine(10000, 1500.0, t); },
+        [](double t) { return sine(10000, 750.0, t); }));
+    ASSERT_TRUE(test::waitUntil([this] { return window.result().spectrumRuns == 2; }));
+    ASSERT_TRUE(window.result().rightPeak.has_value());
+    EXPECT_NEAR(window.result().rightPeak->frequencyHz, 750.0, 0.75);
+}
+
+TEST_F(AnalysisWindowTest, AHiddenWindowMeasuresNothingAndStartsAfreshWhenShown) {
+    window.show();
+    feed(generate(
+        5000, [](double t) { return sine(10000, 1000.0, t); }, [](double) { return 100.0; }));
+    window.refreshLive();
+    ASSERT_EQ(window.result().source, AnalysisWindow::Source::Live);
+    window.hide();
+    EXPECT_EQ(window.result().source, AnalysisWindow::Source::None);
+    window.refreshLive();
+    EXPECT_EQ(window.result().source, AnalysisWindow::Source::None);
+
+    window.show();
+    feed(generate(
+        2000, [](double) { return -300.0; }, [](double) { return 300.0; }));
+    window.refreshLive();
+    // Only what came after it was shown again.
+    EXPECT_EQ(window.result().measuredPairs, 2000);
+    EXPECT_EQ(window.result().left.maximum, -300);
+}
+
+struct KnownSignal {
+    const char* name;
+    std::function<double(double)> left;
+    std::function<double(double)> right;
+    bool leftPeriodic;
+    bool rightPeriodic;
+};
+
+class KnownSignals : public AnalysisWindowTest, public ::testing::WithParamInterface<KnownSignal> {};
+
+// A review of one second of each: the readings are exact for the pairs given, and a frequency is
+// read exactly where the signal is periodic.
+TEST_P(KnownSignals, AReviewReadsEachChannelExactly) {
+    const KnownSignal& c = GetParam();
+    const Pairs pairs = generate(48000, c.left, c.right);
+    window.showReview(pairs.left, pairs.right, 1000, Rate);
+    const auto& result = window.result();
+    EXPECT_EQ(result.source, AnalysisWindow::Source::Review);
+    EXPECT_EQ(result.firstPair, 1000);
+    EXPECT_EQ(result.measuredPairs, 48000);
+    const auto check = [](const std::vector<std::int16_t>& samples, const ChannelReadings& readings,
+                          bool periodic) {
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        EXPECT_EQ(readings.minimum, *low);
+        EXPECT_EQ(readings.maximum, *high);
+        EXPECT_EQ(readings.peakToPeak, *high - *low);
+        double squares = 0;
+        for (const std::int16_t s : samples)
+            squares += static_cast<double>(s) * s;
+        EXPECT_DOUBLE_EQ(readings.rms, std::sqrt(squares / static_cast<double>(samples.size())));
+        EXPECT_EQ(readings.frequencyHz.has_value(), periodic);
+    };
+    check(pairs.left, result.left, c.leftPeriodic);
+    check(pairs.right, result.right, c.rightPeriodic);
+}
+
+std::mt19937 noiseSource(17);
+std::normal_distribution<double> noise(0.0, 3000.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, KnownSignals,
+    ::testing::Values(KnownSignal{"SineAndSilence", [](double t) { return sine(20000, 440.0, t); },
+                                  [](double) { return 0.0; }, true, false},
+                      KnownSignal{"DirectCurrent", [](double) { return 12000.0; },
+                                  [](double) { return -32768.0; }, false, false},
+                      KnownSignal{"SquareAndClippedSine",
+                                  [](double t) {
+                                      return std::sin(2 * std::numbers::pi * 300.0 * t) >= 0 ? 30000 : -30000;
+                                  },
+                                  [](double t) { return sine(50000, 200.0, t); }, true, true},
+                      KnownSignal{"Noise", [](double) { return noise(noiseSource); },
+                                  [](double t) { return sine(100, 60.0, t); }, true, true}),
+    [](const ::testing::TestParamInfo<KnownSignal>& info) { return std::string(info.param.name); });
+
+TEST_F(AnalysisWindowTest, SpectrumSettingsMeasureTheReviewAgain) {
+    const Pairs pairs = generate(
+        48000, [](double t) { return sine(16000, 1234.5, t); },
+        [](double t) { return sine(16000, 2345.6, t); });
+    window.showReview(pairs.left, pairs.right, 0, Rate);
+    EXPECT_EQ(window.result().spectrumRuns, 1);
+    // Averaging takes every run of 8192 pairs, each half a run after the one before.
+    window.findChild<QCheckBox*>(QStringLiteral("averagingCheck"))->setChecked(true);
+    EXPECT_EQ(window.result().spectrumRuns, (48000 - 8192) / 4096 + 1);
+    auto* size = window.findChild<QComboBox*>(QStringLiteral("spectrumSizeCombo"));
+    size->setCurrentIndex(size->findData(65536));
+    EXPECT_EQ(window.spectrumSize(), 65536);
+    EXPECT_EQ(window.result().spectrumRuns, 1); // shorter than a run: one, padded
+    for (const int index : {0, 1, 2}) {
+        auto* kind = window.findChild<QComboBox*>(QStringLiteral("spectrumWindowCombo"));
+        kind->setCurrentIndex(index);
+        ASSERT_TRUE(window.result().leftPeak.has_value());
+        EXPECT_NEAR(window.result().leftPeak->frequencyHz, 1234.5, 1234.5 * 1e-3) << index;
+        ASSERT_TRUE(window.result().rightPeak.has_value());
+        EXPECT_NEAR(window.result().rightPeak->frequencyHz, 2345.6, 2345.6 * 1e-3) << index;
+    }
+}
+
+TEST_F(AnalysisWindowTest, TheFirstBlockAfterAReviewReturnsToTheLiveSignal) {
+    window.show();
+    const Pairs recorded = generate(
+        10000, [](double) { return 5.0; }, [](double) { return 6.0; });
+    window.showReview(recorded.left, recorded.right, 0, Rate);
+    window.refreshLive();
+    EXPECT_EQ(window.result().source, AnalysisWindow::Source::Review);
+    feed(generate(
+        3000, [](double) { return 7.0; }, [](double) { return 8.0; }));
+    window.refreshLive();
+    EXPECT_EQ(window.result().source, AnalysisWindow::Source::Live);
+    EXPECT_EQ(window.result().measuredPairs, 3000);
+    EXPECT_EQ(window.result().left.maximum, 7);
+}
+
+} // namespace
+} // namespace scope

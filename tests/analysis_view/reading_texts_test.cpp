@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "analysis_view/reading_texts.h"
+
+namespace scope {
+namespace {
+
+struct TextCase {
+    const char* name;
+    QString text;
+    const char* expected;
+};
+
+class ReadingText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ReadingText, CarriesItsUnitAndSixSignificantDigits) {
+    EXPECT_EQ(GetParam().text.toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, ReadingText,
+    ::testing::Values(TextCase{"Kilohertz", frequencyText(1000.004), "1000.00 Гц"},
+                      TextCase{"Hertz", frequencyText(49.99871), "49.9987 Гц"},
+                      TextCase{"TensOfKilohertz", frequencyText(21345.6789), "21345.7 Гц"},
+                      TextCase{"NoFrequency", frequencyText(std::nullopt), "—"},
+                      TextCase{"Seconds", periodText(2.5), "2.50000 с"},
+                      TextCase{"Milliseconds", periodText(0.001), "1.00000 мс"},
+                      TextCase{"Microseconds", periodText(0.0000456), "45.6000 мкс"},
+                      TextCase{"NoPeriod", periodText(std::nullopt), "—"},
+                      TextCase{"HalfScaleDown", levelText(-16384, 0), "-16384 · -50.00 % · -6.02 dBFS"},
+                      TextCase{"FullScaleUp", levelText(32767, 0), "32767 · 100.00 % · -0.00 dBFS"},
+                      TextCase{"Zero", levelText(0, 2), "0.00 · 0.00 % · -∞ dBFS"},
+                      TextCase{"PeakToPeakOfFullScale", levelText(65535, 0), "65535 · 200.00 % · 6.02 dBFS"},
+                      TextCase{"Peak", peakText(SpectrumPeak{1000.012, -6.0206}), "1000.01 Гц, -6.02 dBFS"},
+                      TextCase{"NoPeak", peakText(std::nullopt), "—"}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadingTexts, GiveOneTextPerNamedRowInOrder) {
+    ChannelReadings readings;
+    readings.minimum = -3;
+    readings.maximum = 5;
+    readings.peakToPeak = 8;
+    readings.mean = 1.25;
+    readings.rms = 3.5;
+    readings.frequencyHz = 440.0;
+    readings.periodSeconds = 1 / 440.0;
+    const QStringList texts = readingTexts(readings);
+    ASSERT_EQ(texts.size(), readingNames().size());
+    EXPECT_EQ(texts.at(0), QStringLiteral("440.000 Гц"));
+    EXPECT_EQ(texts.at(1), QStringLiteral("2.27273 мс"));
+    EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("-3 ·")));
+    EXPECT_TRUE(texts.at(3).startsWith(QStringLiteral("5 ·")));
+    EXPECT_TRUE(texts.at(4).startsWith(QStringLiteral("8 ·")));
+    EXPECT_TRUE(texts.at(5).startsWith(QStringLiteral("1.25 ·")));
+    EXPECT_TRUE(texts.at(6).startsWith(QStringLiteral("3.5 ·")));
+}
+
+} // namespace
+} // namespace scope
