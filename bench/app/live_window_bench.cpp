@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,13 +19,16 @@
 
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
+#include "capture/capture_session.h"
 #include "capture/sound_system.h"
 #include "panel/control_panel.h"
 
 // The live window as a user runs it at the heaviest setting: 192 kHz, sweep 1920, both channels,
 // capturing a PulseAudio null sink's monitor while pacat plays noise into the sink. It reports
 // what the whole program costs while it runs: CPU cores used (all threads), and voluntary context
-// switches per second, of the whole process and of the GUI thread alone (each is a wakeup).
+// switches per second, of the whole process and of the GUI thread alone (each is a wakeup), and
+// the pairs per second that reached the program. The second argument opens the analysis window
+// (spectrum of 8192 points, the default) for the run.
 //
 // Needs a PulseAudio server with a sink named scope_192000 at 192 kHz, e.g. the test fixture's:
 //   sh tests/capture/sound_server_start.sh pulseaudio /tmp/scope-pulse   (or pipewire)
@@ -55,7 +59,6 @@ void liveWindowAt192kHz(benchmark::State& state) {
     QTemporaryDir folder;
     // The library the program itself would take; OSCILLOSCOPE_SOUND_SYSTEM picks one.
     const std::unique_ptr<scope::SoundLibrary> library = scope::makeSoundLibrary();
-    state.SetLabel(library->name());
     auto mainWindow = std::make_unique<scope::MainWindow>(*library, folder.path() + QLatin1Char('/'));
     mainWindow->showMessage = [&](const QString&, const QString& text) {
         state.SkipWithError(text.toStdString().c_str());
@@ -76,6 +79,13 @@ void liveWindowAt192kHz(benchmark::State& state) {
     if (!left->isChecked())
         left->click();
     mainWindow->frame()->show();
+    const bool analysisOpen = state.range(1) != 0;
+    mainWindow->analysisAction()->setChecked(analysisOpen);
+    state.SetLabel(library->name() + (analysisOpen ? ", analysis open" : ", analysis closed"));
+    std::int64_t pairs = 0;
+    QObject::connect(
+        mainWindow->captureSession(), &scope::CaptureSession::blockArrived,
+        [&pairs](scope::SampleBlock block) { pairs += static_cast<std::int64_t>(block.size() / 4); });
 
     QProcess player;
     player.start(QStringLiteral("pacat"),
@@ -90,6 +100,7 @@ void liveWindowAt192kHz(benchmark::State& state) {
     for (auto _ : state) {
         const Usage process0 = usage(RUSAGE_SELF);
         const Usage gui0 = usage(RUSAGE_THREAD);
+        const std::int64_t pairs0 = pairs;
         QElapsedTimer clock;
         clock.start();
         pump(seconds * 1000);
@@ -101,6 +112,7 @@ void liveWindowAt192kHz(benchmark::State& state) {
         state.counters["wakeups_per_s"] =
             static_cast<double>(process1.switches - process0.switches) / elapsed;
         state.counters["gui_wakeups_per_s"] = static_cast<double>(gui1.switches - gui0.switches) / elapsed;
+        state.counters["pairs_per_s"] = static_cast<double>(pairs - pairs0) / elapsed;
     }
     panel->findChild<QAbstractButton*>(QStringLiteral("stopButton"))->click();
     player.kill();
@@ -108,6 +120,11 @@ void liveWindowAt192kHz(benchmark::State& state) {
     mainWindow.reset();
 }
 
-BENCHMARK(liveWindowAt192kHz)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(liveWindowAt192kHz)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace

@@ -22,8 +22,8 @@ namespace scope {
 namespace {
 
 constexpr std::int32_t DefaultSpectrumSize = 8192;
-// Live averaging follows about this many refreshes, a little under a second.
-constexpr std::int32_t LiveAveragedRuns = 8;
+// Live averaging follows about this many refreshes, about a second.
+constexpr std::int32_t LiveAveragedRuns = 5;
 
 template <typename T> std::span<const T> lastOf(const std::vector<T>& values, std::int32_t count) {
     return std::span<const T>(values).last(
@@ -56,6 +56,7 @@ AnalysisWindow::AnalysisWindow(QWidget* owner)
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(RefreshIntervalMs);
+    m_refreshTimer->setTimerType(Qt::PreciseTimer);
     connect(m_refreshTimer, &QTimer::timeout, this, &AnalysisWindow::refreshLive);
     spectrumSettingsChanged();
 }
@@ -71,7 +72,10 @@ void AnalysisWindow::buildReadingsTable() {
     m_readingsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_readingsTable->setFocusPolicy(Qt::NoFocus);
     m_readingsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_readingsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows of a fixed height: with rows sized to their contents, every new figure would measure
+    // the text of the whole table again.
+    m_readingsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_readingsTable->verticalHeader()->setDefaultSectionSize(m_readingsTable->fontMetrics().height() + 6);
     for (int row = 0; row < m_readingsTable->rowCount(); ++row)
         for (int column = 0; column < 2; ++column)
             m_readingsTable->setItem(row, column, new QTableWidgetItem(QStringLiteral("—")));
@@ -243,8 +247,12 @@ void AnalysisWindow::showResult() {
     const QStringList left = readingTexts(m_result.left);
     const QStringList right = readingTexts(m_result.right);
     for (int row = 0; row < m_readingsTable->rowCount(); ++row) {
-        m_readingsTable->item(row, 0)->setText(left.at(row));
-        m_readingsTable->item(row, 1)->setText(right.at(row));
+        for (int column = 0; column < 2; ++column) {
+            QTableWidgetItem* item = m_readingsTable->item(row, column);
+            const QString& text = (column == 0 ? left : right).at(row);
+            if (item->text() != text)
+                item->setText(text);
+        }
     }
     m_peakLabel->setText(QStringLiteral("Пик: левый %1; правый %2")
                              .arg(peakText(m_result.leftPeak), peakText(m_result.rightPeak)));

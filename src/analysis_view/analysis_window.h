@@ -30,7 +30,7 @@ class XyPlot;
 // only hides it.
 //
 // Live, it measures the captured pairs given to takeBlock: the readings and the XY view over the
-// last sweep's worth of pairs, the spectrum over the last `size` pairs, at most ten times a second
+// last sweep's worth of pairs, the spectrum over the last `size` pairs, about five times a second
 // and only when new pairs came. In review, it measures the pairs given to showReview, once.
 // While hidden it computes nothing, and whoever feeds it should stop feeding it (shownChanged).
 //
@@ -38,8 +38,9 @@ class XyPlot;
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 public:
-    // The live readings are refreshed this often at most, in milliseconds.
-    static constexpr int RefreshIntervalMs = 100;
+    // The live analysis is refreshed this often at most, in milliseconds: a little more than five
+    // times a second, so that the figures can be followed while the window costs little.
+    static constexpr int RefreshIntervalMs = 190;
     // The most pairs the live analysis looks back over: a sweep longer than this is measured
     // over its last this many pairs.
     static constexpr std::int32_t LiveCapacity = 1 << 20;

@@ -113,8 +113,7 @@ QPolygonF SpectrumPlot::trace(const std::vector<double>& levels) const {
     return points;
 }
 
-void SpectrumPlot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void SpectrumPlot::drawGrid(QPainter& painter) const {
     painter.fillRect(rect(), QColor::fromRgb(ScopeScreen::BackgroundColour));
     const QRectF area = plotArea();
     QFont small = font();
@@ -150,8 +149,21 @@ void SpectrumPlot::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(x - 24, area.bottom() + 1, 48, BottomMargin - 2), Qt::AlignCenter,
                          hzLabel(hz));
     }
+}
 
-    painter.setClipRect(area);
+void SpectrumPlot::paintEvent(QPaintEvent*) {
+    // The grid and its labels change only with the size, the axis and the bins' width: drawn once
+    // for those, and copied at every refresh.
+    const GridKey key{size(), m_logarithmic, m_binWidthHz, std::max(m_left.size(), m_right.size())};
+    if (m_grid.isNull() || !(key == m_gridKey)) {
+        m_gridKey = key;
+        m_grid = QPixmap(size());
+        QPainter gridPainter(&m_grid);
+        drawGrid(gridPainter);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_grid);
+    painter.setClipRect(plotArea());
     painter.setPen(QColor::fromRgb(TracePoints::LeftTraceColour));
     painter.drawPolyline(trace(m_left));
     painter.setPen(QColor::fromRgb(TracePoints::RightTraceColour));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <vector>
@@ -36,6 +37,18 @@ private:
     double lowestHz() const;
     double highestHz() const;
     QPolygonF trace(const std::vector<double>& levels) const;
+    void drawGrid(QPainter& painter) const;
+
+    // What the cached grid was drawn for.
+    struct GridKey {
+        QSize size;
+        bool logarithmic = false;
+        double binWidthHz = 0;
+        std::size_t bins = 0;
+        friend bool operator==(const GridKey&, const GridKey&) = default;
+    };
+    QPixmap m_grid;
+    GridKey m_gridKey;
 
     std::vector<double> m_left;
     std::vector<double> m_right;
