@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringList>
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -14,6 +18,8 @@
 
 #include <signal.h>
 
+#include "analysis/readings.h"
+#include "analysis_view/analysis_window.h"
 #include "app/main_window_frame.h"
 #include "capture/portaudio_sound_library.h"
 #include "capture/pulse_sound_library.h"
@@ -129,6 +135,76 @@ TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
         ASSERT_TRUE(session().isRunning()) << messageList();
         click("stopButton");
         ASSERT_TRUE(settle());
+    }
+    EXPECT_TRUE(messages.empty()) << messageList();
+}
+
+// A steady sine on each channel, played for `pairs` pairs at `rate`.
+Channels twoSines(std::size_t pairs, double rate) {
+    Channels signal{std::vector<std::int16_t>(pairs), std::vector<std::int16_t>(pairs)};
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        signal.left[i] = static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * 997.0 * t)));
+        signal.right[i] = static_cast<std::int16_t>(std::lround(6000 * std::sin(2 * std::numbers::pi * 2500.0 * t)));
+    }
+    return signal;
+}
+
+bool within(const std::optional<double>& value, double expected, double relative) {
+    return value && std::abs(*value - expected) <= expected * relative;
+}
+
+TEST_F(PulseWindowTest, TheAnalysisReadsAPlayedSineLiveAndAReviewOfItsRecordingExactly) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(48000));
+    mainWindow->analysisAction()->setChecked(true);
+    const AnalysisWindow& analysis = *mainWindow->analysis();
+    ASSERT_NO_FATAL_FAILURE(play(twoSines(12 * 48000, 48000.0)));
+    click("startButton");
+    ASSERT_TRUE(settle());
+
+    // Live: the last sweep (44100 pairs, over 900 periods) and the last 8192 pairs, read within
+    // 0.01 % once the sine fills them.
+    const auto liveReadingsHold = [&] {
+        const auto& result = analysis.result();
+        return result.source == AnalysisWindow::Source::Live && result.measuredPairs == 44100 &&
+               within(result.left.frequencyHz, 997.0, 1e-4) && within(result.right.frequencyHz, 2500.0, 1e-4) &&
+               result.leftPeak && within(result.leftPeak->frequencyHz, 997.0, 1e-4) && result.rightPeak &&
+               within(result.rightPeak->frequencyHz, 2500.0, 1e-4);
+    };
+    ASSERT_TRUE(runUntil(liveReadingsHold, 8000)) << messageList();
+    const auto& live = analysis.result();
+    EXPECT_EQ(live.left.maximum, 12000);
+    EXPECT_EQ(live.left.minimum, -12000);
+    EXPECT_NEAR(live.leftPeak->levelDbfs, 20 * std::log10(12000 / 32768.0), 0.01);
+    EXPECT_NEAR(live.rightPeak->levelDbfs, 20 * std::log10(6000 / 32768.0), 0.01);
+
+    // A recording of two seconds of it, reviewed whole: the readings are exactly those of the
+    // pairs held, and the frequencies within 0.01 % where the recording has no gap of silence.
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(2 * 48000, 10000)) << messageList();
+    click("recordStopRadio");
+    ASSERT_TRUE(settle());
+    click("allButton");
+    ASSERT_TRUE(runUntil([&] { return analysis.result().source == AnalysisWindow::Source::Review; }, 5000));
+    const auto& review = analysis.result();
+    const auto held = engine().heldLeftSamples();
+    const auto heldRight = engine().heldRightSamples();
+    EXPECT_EQ(review.measuredPairs, static_cast<std::int32_t>(held.size()));
+    EXPECT_EQ(review.rate, 48000);
+    const ChannelReadings left = measureChannel(held, 48000);
+    const ChannelReadings right = measureChannel(heldRight, 48000);
+    EXPECT_EQ(review.left.rms, left.rms);
+    EXPECT_EQ(review.left.peakToPeak, left.peakToPeak);
+    EXPECT_EQ(review.right.rms, right.rms);
+    EXPECT_EQ(review.right.peakToPeak, right.peakToPeak);
+    // The sines never give two silent pairs in a row; the server may put in silence in their place.
+    bool silentGap = false;
+    for (std::size_t i = 1; i < held.size() && !silentGap; ++i)
+        silentGap = held[i] == 0 && held[i - 1] == 0 && heldRight[i] == 0 && heldRight[i - 1] == 0;
+    if (!silentGap) {
+        EXPECT_TRUE(within(review.left.frequencyHz, 997.0, 1e-4));
+        EXPECT_TRUE(within(review.right.frequencyHz, 2500.0, 1e-4));
     }
     EXPECT_TRUE(messages.empty()) << messageList();
 }
