@@ -25,8 +25,9 @@ XyPlot::XyPlot(QWidget* parent)
 void XyPlot::setPairs(std::span<const std::int16_t> left, std::span<const std::int16_t> right) {
     const std::size_t count = std::min(left.size(), right.size());
     const std::size_t stride = std::max<std::size_t>(1, (count + MostPointsDrawn - 1) / MostPointsDrawn);
+    const std::size_t kept = count / stride + 1;
     m_points.clear();
-    m_points.reserve(static_cast<qsizetype>(count / stride + 1));
+    m_points.reserve(static_cast<qsizetype>(kept));
     for (std::size_t i = 0; i < count; i += stride)
         m_points << QPointF(left[i] / FullScale, right[i] / FullScale);
     update();

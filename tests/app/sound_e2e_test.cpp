@@ -9,11 +9,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <numbers>
-#include <optional>
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <thread>
 
 #include <signal.h>
@@ -144,8 +144,10 @@ Channels twoSines(std::size_t pairs, double rate) {
     Channels signal{std::vector<std::int16_t>(pairs), std::vector<std::int16_t>(pairs)};
     for (std::size_t i = 0; i < pairs; ++i) {
         const double t = static_cast<double>(i) / rate;
-        signal.left[i] = static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * 997.0 * t)));
-        signal.right[i] = static_cast<std::int16_t>(std::lround(6000 * std::sin(2 * std::numbers::pi * 2500.0 * t)));
+        signal.left[i] =
+            static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * 997.0 * t)));
+        signal.right[i] =
+            static_cast<std::int16_t>(std::lround(6000 * std::sin(2 * std::numbers::pi * 2500.0 * t)));
     }
     return signal;
 }
@@ -168,8 +170,9 @@ TEST_F(PulseWindowTest, TheAnalysisReadsAPlayedSineLiveAndAReviewOfItsRecordingE
     const auto liveReadingsHold = [&] {
         const auto& result = analysis.result();
         return result.source == AnalysisWindow::Source::Live && result.measuredPairs == 44100 &&
-               within(result.left.frequencyHz, 997.0, 1e-4) && within(result.right.frequencyHz, 2500.0, 1e-4) &&
-               result.leftPeak && within(result.leftPeak->frequencyHz, 997.0, 1e-4) && result.rightPeak &&
+               within(result.left.frequencyHz, 997.0, 1e-4) &&
+               within(result.right.frequencyHz, 2500.0, 1e-4) && result.leftPeak &&
+               within(result.leftPeak->frequencyHz, 997.0, 1e-4) && result.rightPeak &&
                within(result.rightPeak->frequencyHz, 2500.0, 1e-4);
     };
     ASSERT_TRUE(runUntil(liveReadingsHold, 8000)) << messageList();

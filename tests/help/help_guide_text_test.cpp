@@ -127,9 +127,10 @@ TEST(HelpGuideText, SectionHeadingsAreIndentedTwoSpaces) {
 TEST(HelpGuideText, NumberingFollowsTheOutline) {
     const std::map<int, int> indentOfDepth = {{1, 2}, {2, 5}, {3, 9}, {4, 15}};
     const QStringList expected = {
-        "1",   "1.1", "1.2", "1.3",   "1.4",   "1.5",     "1.5.1",   "1.5.2",   "2",   "2.1",
-        "2.2", "2.3", "2.4", "2.4.1", "2.4.2", "2.4.2.1", "2.4.2.2", "2.4.2.3", "3",   "3.1",
-        "3.2", "3.3", "4",   "4.1",   "4.2",   "4.3",     "4.4",     "4.5",     "4.6", "5",
+        "1",   "1.1", "1.2", "1.3", "1.4",   "1.5",   "1.5.1",   "1.5.2",   "2",
+        "2.1", "2.2", "2.3", "2.4", "2.4.1", "2.4.2", "2.4.2.1", "2.4.2.2", "2.4.2.3",
+        "3",   "3.1", "3.2", "3.3", "4",     "4.1",   "4.2",     "4.3",     "4.4",
+        "4.5", "4.6", "5",   "6",   "6.1",   "6.2",   "6.3",     "6.4",     "6.5",
     };
     const QRegularExpression numbered(QStringLiteral("^( *)(\\d+(?:\\.\\d+)*)\\.? "));
 
@@ -147,17 +148,27 @@ TEST(HelpGuideText, NumberingFollowsTheOutline) {
     EXPECT_EQ(found, expected);
 }
 
-TEST(HelpGuideText, LastSectionTellsWhereTheRecordingIsSaved) {
-    const QStringList lines = guideLines();
-    QString last;
-    for (const QString& line : lines) {
-        if (!line.isEmpty())
-            last = line;
+TEST(HelpGuideText, SectionFiveTellsWhereTheRecordingIsSaved) {
+    QString saving;
+    for (const QString& line : guideLines()) {
+        if (line.startsWith(QStringLiteral("  5. ")))
+            saving = line;
     }
-    EXPECT_TRUE(last.startsWith(QStringLiteral("  5. ")));
-    EXPECT_TRUE(last.contains(QStringLiteral(u"\"Сохранить\"")));
-    EXPECT_TRUE(last.contains(QStringLiteral("\"SoundL.txt\"")));
-    EXPECT_TRUE(last.contains(QStringLiteral("\"SoundR.txt\"")));
+    EXPECT_TRUE(saving.contains(QStringLiteral(u"\"Сохранить\"")));
+    EXPECT_TRUE(saving.contains(QStringLiteral("\"SoundL.txt\"")));
+    EXPECT_TRUE(saving.contains(QStringLiteral("\"SoundR.txt\"")));
+}
+
+// The analysis window is found from the guide: its menu entry, its shortcut and its option.
+TEST(HelpGuideText, TheLastSectionTellsHowToOpenTheAnalysis) {
+    QString opening;
+    for (const QString& line : guideLines()) {
+        if (line.startsWith(QStringLiteral("     6.1 ")))
+            opening = line;
+    }
+    EXPECT_TRUE(opening.contains(QStringLiteral(u"\"Анализ\"")));
+    EXPECT_TRUE(opening.contains(QStringLiteral("Ctrl+M")));
+    EXPECT_TRUE(opening.contains(QStringLiteral("--analysis")));
 }
 
 // The program never loses samples silently while recording: the guide says
