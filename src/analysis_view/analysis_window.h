@@ -87,7 +87,8 @@ public:
     QTableWidget* readingsTable() const { return m_readingsTable; }
 
 signals:
-    // The window was shown (true) or hidden, closed or minimised (false).
+    // The window came on screen (true: shown, or restored) or went off it (false: hidden, closed
+    // or minimised; isHidden() is false only for the last).
     void shownChanged(bool shown);
 
 protected:

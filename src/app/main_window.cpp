@@ -253,7 +253,9 @@ void MainWindow::joinAnalysis() {
 }
 
 void MainWindow::analysisShown(bool shown) {
-    m_analysisAction->setChecked(shown);
+    // A minimised window is still open: its entry stays checked, and it measures again when
+    // it is restored.
+    m_analysisAction->setChecked(!m_analysis->isHidden());
     // The analysis takes the captured blocks only while it is shown; otherwise the live path is
     // exactly what it is without it.
     QObject::disconnect(m_analysisFeed);

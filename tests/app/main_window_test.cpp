@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -712,6 +713,37 @@ TEST_F(MainWindowTest, AReviewIsMeasuredOverThePairsItShows) {
     EXPECT_EQ(analysis.result().left.peakToPeak, expectedLeft.peakToPeak);
     EXPECT_EQ(analysis.result().right.rms, expectedRight.rms);
     EXPECT_EQ(analysis.result().right.minimum, expectedRight.minimum);
+}
+
+} // namespace analysis
+
+namespace analysis {
+
+TEST_F(MainWindowTest, AMinimisedAnalysisStaysOpenAndMeasuresAgainWhenRestored) {
+    start();
+    AnalysisWindow& analysis = *mainWindow->analysis();
+    mainWindow->analysisAction()->setChecked(true);
+    click("startButton");
+    play(tones(3000, 441.0));
+    analysis.refreshLive();
+    ASSERT_EQ(analysis.result().source, AnalysisWindow::Source::Live);
+    // Minimised, the window goes off screen and stops measuring, but it is still open: its entry
+    // is never unchecked, which would close it.
+    QSignalSpy toggles(mainWindow->analysisAction(), &QAction::toggled);
+    analysis.showMinimized();
+    ASSERT_TRUE(
+        scope::test::waitUntil([&] { return analysis.result().source == AnalysisWindow::Source::None; }));
+    EXPECT_TRUE(mainWindow->analysisAction()->isChecked());
+    EXPECT_TRUE(analysis.isVisible());
+    analysis.showNormal();
+    ASSERT_TRUE(scope::test::waitUntil([&] { return !analysis.isMinimized(); }));
+    EXPECT_EQ(toggles.count(), 0);
+    ASSERT_TRUE(scope::test::waitUntil([&] { return !analysis.isMinimized(); }));
+    QCoreApplication::processEvents();
+    play(tones(2000, 441.0));
+    analysis.refreshLive();
+    EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::Live);
+    EXPECT_EQ(analysis.result().measuredPairs, 2000);
 }
 
 } // namespace analysis
