@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
-  portaudio19-dev libpulse-dev libboost-dev libasound2-plugins libkissfft-dev
+  portaudio19-dev libpulse-dev libboost-dev libasound2-plugins libkissfft-dev libsndfile1-dev
   dpkg-dev file
 )
 case "${1:-all}" in
@@ -20,7 +20,7 @@ all)
     desktop-file-utils appstream
     pulseaudio pulseaudio-utils alsa-utils
     pipewire pipewire-bin wireplumber libpipewire-0.3-modules dbus-daemon
-    xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+    xvfb xauth fonts-dejavu-core fonts-dejavu-extra sox
   )
   ;;
 *)

@@ -398,6 +398,21 @@ void SignalEngine::setChannelMode(ChannelMode mode) {
     }
 }
 
+void SignalEngine::takeRecording(std::span<const std::int16_t> left, std::span<const std::int16_t> right) {
+    State& s = *d;
+    const std::size_t pairs = std::min({left.size(), right.size(), static_cast<std::size_t>(HeldCapacity)});
+    std::copy_n(left.begin(), pairs, s.heldLeft.get());
+    std::copy_n(right.begin(), pairs, s.heldRight.get());
+    // A recording that fills every held index is full, with recordCount on the last index, as
+    // one recorded here would be.
+    s.live.full = pairs == static_cast<std::size_t>(HeldCapacity);
+    s.live.recordCount = static_cast<std::int32_t>(s.live.full ? pairs - 1 : pairs);
+    s.reviewStart = 0;
+    s.reviewLength = 0;
+    s.selectionPending = false;
+    s.selectionSpan = 0;
+}
+
 void SignalEngine::reportRate() {
     const auto count = static_cast<std::int32_t>(d->live.processedCount);
     onRateCount(count);

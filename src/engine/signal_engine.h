@@ -61,6 +61,10 @@ public:
     void selectSpan(std::int32_t spanPixels);
     // Gives each channel's held pairs to onChannelExported, left first.
     void exportRecording();
+    // Makes these pairs the held recording, as if recorded here: the first HeldCapacity of them,
+    // the recording full when they fill it. Call with recording off; the next review shows the
+    // whole recording. Both channels hold the same number of pairs (the shorter one's).
+    void takeRecording(std::span<const std::int16_t> left, std::span<const std::int16_t> right);
 
     // Outputs, fired synchronously from inside the operations. Each does nothing until joined.
     std::function<void(ScreenPoint)> onRightPoint;
