@@ -41,6 +41,10 @@ struct Options {
         QStringLiteral("analysis"),
         QStringLiteral("Open the analysis window (readings, spectrum, XY) with the main "
                        "window.")};
+    QCommandLineOption open{
+        QStringLiteral("open"),
+        QStringLiteral("Open an audio file (WAV, FLAC, ...) for review once the window is up."),
+        QStringLiteral("FILE")};
     QCommandLineOption soundSystem{QStringLiteral("sound-system"),
                                    QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
                                                   "one chosen at start."),
@@ -134,6 +138,11 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
     }
     options.start = parser.isSet(known.start);
     options.analysis = parser.isSet(known.analysis);
+    if (parser.isSet(known.open)) {
+        options.open = parser.value(known.open);
+        if (options.open->isEmpty())
+            return QStringLiteral("--open: give the path of an audio file");
+    }
     if (parser.isSet(known.soundSystem)) {
         const QString system = parser.value(known.soundSystem);
         if (system == QLatin1String("pulse"))
@@ -169,7 +178,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const Options known;
     parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
-                       known.soundSystem});
+                       known.open, known.soundSystem});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     addQtOptions(parser);

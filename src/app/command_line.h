@@ -24,6 +24,8 @@ struct StartOptions {
     bool start = false;
     // Open the analysis window once the main window is up.
     bool analysis = false;
+    // An audio file to open for review once the main window is up.
+    std::optional<QString> open;
     // Which sound library captures; Auto lets the program choose.
     SoundSystem soundSystem = SoundSystem::Auto;
 };

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -16,7 +19,10 @@
 #include "app/program_icon.h"
 #include "capture/capture_session.h"
 #include "engine/signal_engine.h"
+#include "export/audio_file.h"
+#include "export/export_list.h"
 #include "export/recording_export.h"
+#include "export/span_export.h"
 #include "help/help_window.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
@@ -207,6 +213,8 @@ void MainWindow::joinScreenAndWindow() {
                      link([this](std::int32_t index) { onMouseButton(index); }));
     m_frame->setDockedChildren(m_controlPanel, m_syncLevelBar, m_scopeScreen);
     QObject::connect(m_frame.get(), &MainWindowFrame::resized, window(), link([this] { sendScreenSize(); }));
+    QObject::connect(m_frame.get(), &MainWindowFrame::fileDropped, window(),
+                     link([this](const QString& path) { openRecording(path); }));
     // Closing the window ends the program even while the help window is shown.
     QObject::connect(m_frame.get(), &MainWindowFrame::closing, window(), [this] {
         m_linksEnabled = false;
@@ -214,23 +222,72 @@ void MainWindow::joinScreenAndWindow() {
     });
 }
 
+QAction* MainWindow::addExtraAction(const QString& text, const QKeySequence& shortcut, const char* name) {
+    auto* action = new QAction(text, window());
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    window()->addAction(action);
+    m_extrasMenu->addAction(action);
+    return action;
+}
+
 void MainWindow::buildExtrasMenu() {
-    m_analysisAction = new QAction(QStringLiteral("Анализ"), window());
-    m_analysisAction->setObjectName(QStringLiteral("analysisAction"));
-    m_analysisAction->setCheckable(true);
-    m_analysisAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    // The shortcut also closes the analysis window from inside it.
-    m_analysisAction->setShortcutContext(Qt::ApplicationShortcut);
-    window()->addAction(m_analysisAction);
     m_extrasMenu = new QMenu(window());
     m_extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
-    m_extrasMenu->addAction(m_analysisAction);
+    m_analysisAction =
+        addExtraAction(QStringLiteral("Анализ"), QKeySequence(Qt::CTRL | Qt::Key_M), "analysisAction");
+    m_analysisAction->setCheckable(true);
+    // The shortcut also closes the analysis window from inside it.
+    m_analysisAction->setShortcutContext(Qt::ApplicationShortcut);
+    m_extrasMenu->addSeparator();
+    m_openAction = addExtraAction(QStringLiteral("Открыть звуковой файл…"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_O), "openAction");
+    m_saveWavAction = addExtraAction(QStringLiteral("Сохранить запись в WAV…"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_S), "saveWavAction");
+    m_exportSpanAction = addExtraAction(QStringLiteral("Экспорт части на экране…"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_E), "exportSpanAction");
+    QObject::connect(m_openAction, &QAction::triggered, window(), link([this](bool) {
+                         const QString path = chooseAudioFile(m_recordingExport->exportFolder());
+                         if (!path.isEmpty())
+                             openRecording(path);
+                     }));
+    QObject::connect(m_saveWavAction, &QAction::triggered, window(),
+                     link([this](bool) { saveRecordingAsWav(); }));
+    QObject::connect(m_exportSpanAction, &QAction::triggered, window(),
+                     link([this](bool) { exportSpanOnScreen(); }));
     // Only the panel's free area opens the menu: every control keeps its own right click.
     m_controlPanel->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_controlPanel, &QWidget::customContextMenuRequested, window(), link([this](QPoint at) {
                          if (m_controlPanel->childAt(at) == nullptr)
                              m_extrasMenu->popup(m_controlPanel->mapToGlobal(at));
                      }));
+    buildFileChoosers();
+}
+
+void MainWindow::buildFileChoosers() {
+    QWidget* owner = window();
+    chooseWavPath = [owner](const QString& suggested) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"), suggested,
+                                            QStringLiteral("WAV (*.wav)"));
+    };
+    chooseAudioFile = [owner](const QString& folder) {
+        return QFileDialog::getOpenFileName(
+            owner, QStringLiteral("Открыть звуковой файл"), folder,
+            QStringLiteral(
+                "Звуковые файлы (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.w64 *.caf *.mp3);;"
+                "Все файлы (*)"));
+    };
+    chooseSpanExport = [owner](const QString& suggested) -> std::optional<SpanExportChoice> {
+        const QString csv = QStringLiteral("CSV: время, левый, правый (*.csv)");
+        const QString pair = QStringLiteral("Два файла, как \"Сохранить\": …L.txt и …R.txt (*.txt)");
+        QString chosen = csv;
+        const QString path =
+            QFileDialog::getSaveFileName(owner, QStringLiteral("Экспорт части на экране"), suggested,
+                                         csv + QStringLiteral(";;") + pair, &chosen);
+        if (path.isEmpty())
+            return std::nullopt;
+        return SpanExportChoice{path, chosen != pair};
+    };
 }
 
 void MainWindow::joinAnalysis() {
@@ -268,15 +325,102 @@ void MainWindow::analysisShown(bool shown) {
 }
 
 void MainWindow::sendReviewToAnalysis() {
+    const auto [first, count] = reviewPairs();
+    const auto from = static_cast<std::size_t>(first);
+    const auto pairs = static_cast<std::size_t>(count);
+    m_analysis->showReview(m_engine->heldLeftSamples().subspan(from, pairs),
+                           m_engine->heldRightSamples().subspan(from, pairs), first, m_recordingRate);
+}
+
+std::pair<std::int32_t, std::int32_t> MainWindow::reviewPairs() const {
     // The review window's pairs that the recording holds (its closing index may lie one past).
     const SignalEngine& engine = *m_engine;
     const std::int32_t held = engine.heldCount();
     const std::int32_t first = std::clamp(engine.reviewStart(), 0, held);
     const std::int32_t last = std::min(engine.reviewStart() + engine.reviewLength(), held - 1);
-    const auto count = static_cast<std::size_t>(std::max(0, last - first + 1));
-    const auto from = static_cast<std::size_t>(first);
-    m_analysis->showReview(engine.heldLeftSamples().subspan(from, count),
-                           engine.heldRightSamples().subspan(from, count), first, m_recordingRate);
+    return {first, std::max(0, last - first + 1)};
+}
+
+bool MainWindow::openRecording(const QString& path) {
+    // A running capture stops first, and a recording in progress ends, as "Стоп" would end it.
+    m_captureSession->stop();
+    m_controlPanel->leaveRecording();
+    const AudioReadResult read = readAudioFile(path, SignalEngine::HeldCapacity);
+    if (!read.recording) {
+        showMessage(
+            QStringLiteral("Ошибка чтения"),
+            QStringLiteral("Файл %1 не открыт:\n%2").arg(QDir::toNativeSeparators(path), read.reason));
+        return false;
+    }
+    const AudioRecording& recording = *read.recording;
+    m_engine->takeRecording(recording.left, recording.right);
+    m_recordingRate = recording.rate;
+    m_controlPanel->showOpenedRecording(recording.rate);
+    // Shown whole at once, as "Всё" shows it.
+    m_engine->selectSpan(0);
+    requestReview(0);
+    if (recording.filePairs > static_cast<std::int64_t>(recording.left.size())) {
+        showMessage(
+            QStringLiteral("Файл длиннее записи"),
+            QStringLiteral("В файле %1 пар значений; открыты первые %2, столько, сколько вмещает запись.")
+                .arg(recording.filePairs)
+                .arg(recording.left.size()));
+    }
+    return true;
+}
+
+void MainWindow::saveRecordingAsWav() {
+    if (m_engine->heldCount() == 0 || m_recordingRate <= 0) {
+        showMessage(QStringLiteral("Сохранение WAV"),
+                    QStringLiteral("Записи нет: запишите сигнал или откройте звуковой файл."));
+        return;
+    }
+    const QString suggested =
+        m_recordingExport->exportFolder() +
+        QStringLiteral("/Осцилограф %1.wav")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
+    QString path = chooseWavPath(suggested);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".wav");
+    if (const auto reason =
+            writeWavFile(path, m_engine->heldLeftSamples(), m_engine->heldRightSamples(), m_recordingRate))
+        fileWriteFailed(path, *reason);
+}
+
+void MainWindow::exportSpanOnScreen() {
+    const auto [first, count] = reviewPairs();
+    if (!m_reviewShown || count == 0) {
+        showMessage(
+            QStringLiteral("Экспорт части"),
+            QStringLiteral("На экране нет записи: покажите её кнопкой \"Всё\" или выберите часть мышью."));
+        return;
+    }
+    const auto choice = chooseSpanExport(m_recordingExport->exportFolder() + QStringLiteral("/Часть.csv"));
+    if (!choice || choice->path.isEmpty())
+        return;
+    const auto at = static_cast<std::size_t>(first);
+    const auto pairs = static_cast<std::size_t>(count);
+    const auto left = m_engine->heldLeftSamples().subspan(at, pairs);
+    const auto right = m_engine->heldRightSamples().subspan(at, pairs);
+    if (choice->csv) {
+        const ExportWriteResult result = writeSpanCsv(choice->path, left, right, first, m_recordingRate);
+        if (!result.ok)
+            fileWriteFailed(choice->path, result.reason);
+        return;
+    }
+    // The two files of "Сохранить", named after the chosen file with L and R before the suffix.
+    const QFileInfo chosen(choice->path);
+    const QString stem = chosen.dir().filePath(chosen.completeBaseName());
+    ExportList list;
+    for (const auto& [suffix, samples] :
+         {std::pair{QStringLiteral("L.txt"), left}, std::pair{QStringLiteral("R.txt"), right}}) {
+        const QString path = stem + suffix;
+        const ExportWriteResult result = writeExportFile(path, samples, list);
+        if (!result.ok)
+            fileWriteFailed(path, result.reason);
+    }
 }
 
 MainWindow::~MainWindow() {

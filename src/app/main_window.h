@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/engine_types.h"
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -56,6 +58,25 @@ public:
     // Message boxes owned by the main window go through here; tests replace it to watch them.
     std::function<void(const QString& title, const QString& text)> showMessage;
 
+    // Paths asked of the user through file dialogs; tests put their own answers here. An empty
+    // path, or nothing, means the user cancelled.
+    std::function<QString(const QString& suggested)> chooseWavPath;
+    std::function<QString(const QString& folder)> chooseAudioFile;
+    struct SpanExportChoice {
+        QString path;
+        bool csv = true; // one CSV file; false: the two files of "Сохранить", L and R after the name
+    };
+    std::function<std::optional<SpanExportChoice>(const QString& suggested)> chooseSpanExport;
+
+    // Opens an audio file as the held recording, in place of the one held, and shows it whole;
+    // a capture that runs is stopped first. A file that cannot be read is told, with its name
+    // and the reason, and leaves the held recording as it was. Returns whether it was opened.
+    bool openRecording(const QString& path);
+    // Asks for a path and saves the held recording there as a 16-bit stereo WAV file.
+    void saveRecordingAsWav();
+    // Asks for a path and a format and writes the pairs of the review on the screen.
+    void exportSpanOnScreen();
+
     // The buffer-full message, exactly as the user sees it.
     static QString bufferFullTitle();
     static QString bufferFullText();
@@ -70,6 +91,9 @@ public:
     // analysis window.
     QMenu* extrasMenu() const { return m_extrasMenu; }
     QAction* analysisAction() const { return m_analysisAction; }
+    QAction* saveWavAction() const { return m_saveWavAction; }
+    QAction* openAction() const { return m_openAction; }
+    QAction* exportSpanAction() const { return m_exportSpanAction; }
     SignalEngine* engine() const { return m_engine.get(); }
     CaptureSession* captureSession() const { return m_captureSession.get(); }
     QTimer* reviewTimer() const { return m_reviewTimer; }
@@ -90,6 +114,10 @@ private:
     void joinAnalysis();
     void analysisShown(bool shown);
     void sendReviewToAnalysis();
+    void buildFileChoosers();
+    QAction* addExtraAction(const QString& text, const QKeySequence& shortcut, const char* name);
+    // The pairs of the review on the screen that the recording holds: first pair and count.
+    std::pair<std::int32_t, std::int32_t> reviewPairs() const;
     // A join that is inert until the links are enabled.
     template <typename F> auto link(F target);
 
@@ -114,6 +142,9 @@ private:
     AnalysisWindow* m_analysis = nullptr;   // a window of its own, owned by the main window
     QMenu* m_extrasMenu = nullptr;          // child of the main window
     QAction* m_analysisAction = nullptr;    // child of the main window
+    QAction* m_saveWavAction = nullptr;     // child of the main window
+    QAction* m_openAction = nullptr;        // child of the main window
+    QAction* m_exportSpanAction = nullptr;  // child of the main window
     QMetaObject::Connection m_analysisFeed; // the captured blocks to the analysis, while it is shown
 
     SyncSlope m_syncSlope = SyncSlope::Off; // the last slope the sync buttons chose

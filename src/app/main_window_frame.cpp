@@ -1,14 +1,21 @@
 #include "app/main_window_frame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QUrl>
 
 #include <algorithm>
 
 namespace scope {
 
 MainWindowFrame::MainWindowFrame(QWidget* parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    // An audio file dropped on the window is opened for review.
+    setAcceptDrops(true);
+}
 
 void MainWindowFrame::setDockedChildren(QWidget* top, QWidget* left, QWidget* fill) {
     m_top = top;
@@ -61,6 +68,31 @@ void MainWindowFrame::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && m_maximizeLocked &&
         (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+namespace {
+
+// The local file of a drag, if it carries exactly one.
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+} // namespace
+
+void MainWindowFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindowFrame::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit fileDropped(path);
 }
 
 } // namespace scope

@@ -29,11 +29,15 @@ signals:
     void resized();
     // When the user closes the window (close box, system menu, Alt+F4).
     void closing();
+    // A local file was dropped on the window.
+    void fileDropped(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* m_top = nullptr;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/main_window.h"
+#include "app/main_window_frame.h"
 #include "panel/control_panel.h"
 
 namespace scope {
@@ -72,6 +73,12 @@ std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions&
     }
     if (options.analysis)
         window.analysisAction()->setChecked(true);
+    if (options.open) {
+        // Queued, so that a box about the file comes from the running event loop, before a start.
+        QMetaObject::invokeMethod(
+            window.frame(), [&window, path = *options.open] { window.openRecording(path); },
+            Qt::QueuedConnection);
+    }
     if (options.start) {
         // Queued, so that the press comes from the running event loop with the window shown,
         // as a click would.

@@ -9,6 +9,10 @@ RecordingExport::RecordingExport(const QString& programFolder, const QString& do
     : QObject(parent)
     , m_location(programFolder, documentsFolder) {}
 
+QString RecordingExport::exportFolder() {
+    return m_location.prepare().folder;
+}
+
 void RecordingExport::writeLeft(std::span<const std::int16_t> samples) {
     writeFile(leftFileName, samples);
 }

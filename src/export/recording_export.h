@@ -36,6 +36,9 @@ public:
     void writeRight(std::span<const std::int16_t> samples);
 
     const ExportList& exportList() const { return m_exportList; }
+    // The folder the export files would go to now (made if it is the user's and missing): where
+    // the program suggests to save other files too.
+    QString exportFolder();
 
 signals:
     // The path and the plain-words reason of a file not written.

@@ -326,6 +326,16 @@ QString ControlPanel::inputName() const {
     return m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
 }
 
+void ControlPanel::leaveRecording() {
+    endRecording();
+}
+
+void ControlPanel::showOpenedRecording(std::int32_t rate) {
+    m_rateEdit->setText(QString::number(rate));
+    m_recordingSwitch->markRecordingHeld();
+    enableReview(!m_session.isRunning());
+}
+
 void ControlPanel::endRecording() {
     // An interrupted recording is never continued: the switch goes to "Стоп", so that the next
     // "Пуск" only draws, the held pairs stay for review and saving, and a new recording starts

@@ -51,6 +51,12 @@ public:
     void showProcessedCount(std::int32_t pairs);
     // A mouse button went down (0) or up (1) over the screen; drives the span selection.
     void mouseButton(std::int32_t index);
+    // Before another recording takes the place of the held one: a recording in progress ends as
+    // "Стоп" on the switch would end it.
+    void leaveRecording();
+    // A recording made at `rate` pairs per second was opened: the rate field shows its rate, and
+    // the review buttons and saving work on it, as after a recording.
+    void showOpenedRecording(std::int32_t rate);
 
     // The mouse x over the screen, in screen pixels, read when a span selection ends.
     std::function<std::int32_t()> mouseXSource;

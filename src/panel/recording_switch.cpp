@@ -118,6 +118,10 @@ void RecordingSwitch::setCaptureRunning(bool running) {
         emit reviewEnabled(!running);
 }
 
+void RecordingSwitch::markRecordingHeld() {
+    m_recordingUsed = true;
+}
+
 void RecordingSwitch::showRecordingEnded() {
     m_recordStopRadio->setChecked(true);
 }

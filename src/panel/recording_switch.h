@@ -29,6 +29,9 @@ public:
     // Moves the switch to "Стоп" without a click, so that nothing is sent: the program ended the
     // recording (a gap, a lost input) and the caller passes that on.
     void showRecordingEnded();
+    // A recording is held that was not recorded here (an opened file): from now on the review
+    // buttons follow capture, as after a recording.
+    void markRecordingHeld();
 
     // True while recordStartRadio is selected: captured pairs are being held.
     bool isRecordingSelected() const;

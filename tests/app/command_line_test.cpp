@@ -87,13 +87,15 @@ TEST_P(ParseCommandLine, ReadsGoodValuesAndRefusesBadOnes) {
     EXPECT_EQ(result.options.sweep, c.expected.sweep);
     EXPECT_EQ(result.options.start, c.expected.start);
     EXPECT_EQ(result.options.analysis, c.expected.analysis);
+    EXPECT_EQ(result.options.open, c.expected.open);
     EXPECT_EQ(result.options.soundSystem, c.expected.soundSystem);
 }
 
 scope::StartOptions with(std::optional<QString> input, std::optional<QString> rate,
                          std::optional<QString> sweep, bool start = false,
-                         SoundSystem system = SoundSystem::Auto, bool analysis = false) {
-    return {std::move(input), std::move(rate), std::move(sweep), start, analysis, system};
+                         SoundSystem system = SoundSystem::Auto, bool analysis = false,
+                         std::optional<QString> open = {}) {
+    return {std::move(input), std::move(rate), std::move(sweep), start, analysis, std::move(open), system};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::Run,
                   with(QStringLiteral("2"), QStringLiteral("192000"), QStringLiteral("444"), true,
                        SoundSystem::Pulse, true)},
+        ParseCase{"OpenAFile",
+                  {"--open", "/tmp/a b.wav", "--analysis"},
+                  Action::Run,
+                  with({}, {}, {}, false, SoundSystem::Auto, true, QStringLiteral("/tmp/a b.wav"))},
+        ParseCase{"OpenNothing", {"--open", ""}, Action::Refuse, {}, "--open"},
         ParseCase{"EqualsForm",
                   {"--rate=48000", "--sweep=$1F4"},
                   Action::Run,
