@@ -2,15 +2,19 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@
 #include "app/main_window_frame.h"
 #include "app/start_options.h"
 #include "engine/signal_engine.h"
+#include "export/audio_file.h"
 #include "fake_sound_library.h"
 #include "help/help_window.h"
 #include "panel/control_panel.h"
@@ -747,3 +752,237 @@ TEST_F(MainWindowTest, AMinimisedAnalysisStaysOpenAndMeasuresAgainWhenRestored) 
 }
 
 } // namespace analysis
+
+// Audio files and the span on the screen.
+namespace files {
+
+using scope::AudioReadResult;
+using scope::SignalEngine;
+
+std::vector<std::int16_t> channelOf(const std::vector<std::int16_t>& interleaved, std::size_t which) {
+    std::vector<std::int16_t> values(interleaved.size() / 2);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = interleaved[2 * i + which];
+    return values;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class FileWindowTest : public MainWindowTest {
+protected:
+    // Records `pairs` pairs of a known signal through the scripted card, and stops.
+    std::vector<std::int16_t> record(std::size_t pairs) {
+        const auto values = signal(pairs, 11);
+        click("startButton");
+        click("recordStartRadio");
+        play(values);
+        click("recordStopRadio");
+        return values;
+    }
+    void saveWavTo(const QString& path) {
+        mainWindow->chooseWavPath = [path](const QString&) { return path; };
+        mainWindow->saveWavAction()->trigger();
+    }
+    void openFrom(const QString& path) {
+        mainWindow->chooseAudioFile = [path](const QString&) { return path; };
+        mainWindow->openAction()->trigger();
+        waitForReview();
+    }
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(FileWindowTest, ASavedWavOpensAgainAndSavesTheSameTextFiles) {
+    start();
+    record(30000);
+    click("saveButton");
+    const QByteArray left = fileBytes(path("SoundL.txt"));
+    const QByteArray right = fileBytes(path("SoundR.txt"));
+    ASSERT_FALSE(left.isEmpty());
+    saveWavTo(path("rec")); // the suffix is added
+    ASSERT_TRUE(QFile::exists(path("rec.wav")));
+    const AudioReadResult read = scope::readAudioFile(path("rec.wav"), SignalEngine::HeldCapacity);
+    ASSERT_TRUE(read.recording.has_value());
+    EXPECT_EQ(read.recording->rate, 44100);
+
+    // A new recording takes the place of the first; opening the file brings the first back.
+    record(500);
+    ASSERT_TRUE(QFile::remove(path("SoundL.txt")) && QFile::remove(path("SoundR.txt")));
+    openFrom(path("rec.wav"));
+    EXPECT_EQ(mainWindow->engine()->heldCount(), 30000);
+    EXPECT_EQ(mainWindow->engine()->reviewStart(), 0);
+    EXPECT_TRUE(control("allButton")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("44100"));
+    click("saveButton");
+    EXPECT_EQ(fileBytes(path("SoundL.txt")), left);
+    EXPECT_EQ(fileBytes(path("SoundR.txt")), right);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FileWindowTest, AnOpenedFileIsReviewedAtItsRateAndStopsARunningCapture) {
+    start();
+    std::vector<std::int16_t> left(9000);
+    std::vector<std::int16_t> right(9000);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = static_cast<std::int16_t>(std::lround(10000 * std::sin(static_cast<double>(i) / 10)));
+        right[i] = static_cast<std::int16_t>(i);
+    }
+    ASSERT_EQ(scope::writeWavFile(path("in.wav"), left, right, 48000), std::nullopt);
+    click("startButton");
+    click("recordStartRadio");
+    ASSERT_TRUE(mainWindow->captureSession()->isRunning());
+    openFrom(path("in.wav"));
+    settle();
+    EXPECT_FALSE(mainWindow->captureSession()->isRunning());
+    EXPECT_TRUE(control("recordStopRadio")->isChecked());
+    EXPECT_FALSE(mainWindow->engine()->channelMode().recording);
+    EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("48000"));
+    const auto held = mainWindow->engine()->heldLeftSamples();
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), left.begin(), left.end()));
+    EXPECT_EQ(rateLabel(), QString::number(mainWindow->engine()->reviewLength()));
+    EXPECT_TRUE(messages.empty());
+    // A new start records afresh: the review buttons wait for it to stop.
+    click("startButton");
+    EXPECT_FALSE(control("allButton")->isEnabled());
+}
+
+struct BadOpen {
+    const char* name;
+    const char* file;
+    const char* reasonMentions;
+};
+
+class FileWindowRefusal : public FileWindowTest, public ::testing::WithParamInterface<BadOpen> {};
+
+TEST_P(FileWindowRefusal, IsToldWithTheNameAndLeavesTheRecording) {
+    start();
+    const auto values = record(2000);
+    QFile text(path("SoundL.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("1\r\n2\r\n");
+    text.close();
+    QFile empty(path("empty.wav"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString file = path(GetParam().file);
+    mainWindow->chooseAudioFile = [file](const QString&) { return file; };
+    mainWindow->openAction()->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Ошибка чтения"));
+    EXPECT_TRUE(messages[0].text.contains(file));
+    EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(GetParam().reasonMentions)))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(mainWindow->engine()->heldCount(), 2000);
+    const auto held = mainWindow->engine()->heldRightSamples();
+    const auto right = channelOf(values, 1);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), right.begin(), right.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileWindowRefusal,
+                         ::testing::Values(BadOpen{"NotAudio", "SoundL.txt", "не звуковой"},
+                                           BadOpen{"Empty", "empty.wav", "пуст"},
+                                           BadOpen{"Missing", "nothing.wav", "нет"}),
+                         [](const ::testing::TestParamInfo<BadOpen>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(FileWindowTest, AFileLongerThanTheRecordingGivesItsStartAndSaysSo) {
+    start();
+    const std::size_t pairs = SignalEngine::HeldCapacity + 1000;
+    std::vector<std::int16_t> left(pairs);
+    std::vector<std::int16_t> right(pairs, -3);
+    for (std::size_t i = 0; i < pairs; ++i)
+        left[i] = static_cast<std::int16_t>(i % 30000);
+    ASSERT_EQ(scope::writeWavFile(path("long.wav"), left, right, 44100), std::nullopt);
+    openFrom(path("long.wav"));
+    EXPECT_EQ(mainWindow->engine()->heldCount(), SignalEngine::HeldCapacity);
+    EXPECT_TRUE(mainWindow->engine()->recordingFull());
+    EXPECT_EQ(mainWindow->engine()->heldLeftSamples().back(), (SignalEngine::HeldCapacity - 1) % 30000);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4411000"))) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4410000"))) << messages[0].text.toStdString();
+}
+
+TEST_F(FileWindowTest, SavingWavWithoutARecordingIsTold) {
+    start();
+    bool asked = false;
+    mainWindow->chooseWavPath = [&asked](const QString&) {
+        asked = true;
+        return QString();
+    };
+    mainWindow->saveWavAction()->trigger();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Сохранение WAV"));
+}
+
+TEST_F(FileWindowTest, TheSpanOnTheScreenIsExportedAsCsvOrAsTwoFiles) {
+    start();
+    const auto values = record(20000);
+    // Nothing on the screen to export yet.
+    mainWindow->chooseSpanExport = [](const QString&) { return std::nullopt; };
+    mainWindow->exportSpanAction()->trigger();
+    ASSERT_EQ(messages.size(), 1u);
+
+    click("allButton");
+    waitForReview();
+    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseMove(mainWindow->scopeScreen(), QPoint(200, 40));
+    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(200, 40));
+    waitForReview();
+    const auto first = static_cast<std::size_t>(mainWindow->engine()->reviewStart());
+    const auto count = static_cast<std::size_t>(mainWindow->engine()->reviewLength()) + 1;
+    ASSERT_GT(first, 0u);
+
+    const QString csv = path("part.csv");
+    mainWindow->chooseSpanExport = [csv](const QString&) { return MainWindow::SpanExportChoice{csv, true}; };
+    mainWindow->exportSpanAction()->trigger();
+    QByteArray expected = "time_s,left,right\r\n";
+    for (std::size_t i = first; i < first + count; ++i)
+        expected += QByteArray::number(static_cast<double>(i) / 44100.0, 'f', 9) + ',' +
+                    QByteArray::number(values[2 * i]) + ',' + QByteArray::number(values[2 * i + 1]) + "\r\n";
+    EXPECT_EQ(fileBytes(csv), expected);
+
+    const QString pair = path("part.txt");
+    mainWindow->chooseSpanExport = [pair](const QString&) {
+        return MainWindow::SpanExportChoice{pair, false};
+    };
+    mainWindow->exportSpanAction()->trigger();
+    QByteArray expectedLeft;
+    QByteArray expectedRight;
+    for (std::size_t i = first; i < first + count; ++i) {
+        expectedLeft += QByteArray::number(values[2 * i]) + "\r\n";
+        expectedRight += QByteArray::number(values[2 * i + 1]) + "\r\n";
+    }
+    EXPECT_EQ(fileBytes(path("partL.txt")), expectedLeft);
+    EXPECT_EQ(fileBytes(path("partR.txt")), expectedRight);
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(FileWindowTest, AFileDroppedOnTheWindowOrGivenOnTheCommandLineIsOpened) {
+    start();
+    const std::vector<std::int16_t> pairs(3000, 77);
+    ASSERT_EQ(scope::writeWavFile(path("drop.wav"), pairs, pairs, 32000), std::nullopt);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path("drop.wav"))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mainWindow->frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mainWindow->frame(), &drop);
+    waitForReview();
+    EXPECT_EQ(mainWindow->engine()->heldCount(), 3000);
+    EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("32000"));
+
+    const std::vector<std::int16_t> other(1500, -5);
+    ASSERT_EQ(scope::writeWavFile(path("option.wav"), other, other, 8000), std::nullopt);
+    scope::StartOptions options;
+    options.open = path("option.wav");
+    EXPECT_FALSE(scope::applyStartOptions(*mainWindow, options).has_value());
+    ASSERT_TRUE(scope::test::waitUntil([this] { return mainWindow->engine()->heldCount() == 1500; }));
+    EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("8000"));
+}
+
+} // namespace files
