@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -134,5 +135,62 @@ void saveFullRecording(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(saveFullRecording)->Unit(benchmark::kSecond)->UseRealTime()->MinTime(3.0);
+
+QString wavPath(const RecordedWindow& window) {
+    return window.programFolder() + QStringLiteral("recording.wav");
+}
+
+// Saving the full recording (100 s at 44.1 kHz) as a 16-bit stereo WAV file through the window.
+void saveFullRecordingAsWav(benchmark::State& state) {
+    RecordedWindow* window = recordedWindow(state);
+    if (!window)
+        return;
+    const QString path = wavPath(*window);
+    window->mainWindow().chooseWavPath = [path](const QString&) { return path; };
+    const std::size_t boxesBefore = window->messages().size();
+    for (auto _ : state)
+        window->mainWindow().saveWavAction()->trigger();
+    if (window->messages().size() != boxesBefore)
+        state.SkipWithError(window->messages().back().toUtf8().constData());
+    else if (QFile(path).size() != 44 + 4 * static_cast<qint64>(SignalEngine::HeldCapacity))
+        state.SkipWithError("the WAV file does not hold the recording");
+}
+BENCHMARK(saveFullRecordingAsWav)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Opening that WAV file as the recording and showing it whole: the file read into the held
+// pairs, then the review drawn and painted. The review timer's deliberate 100 ms, the same as
+// after a click on "Всё", is left out: its tick is done by hand, as in reviewAll.
+void openWavAndShowAll(benchmark::State& state) {
+    RecordedWindow* window = recordedWindow(state);
+    if (!window)
+        return;
+    scope::MainWindow& mainWindow = window->mainWindow();
+    const QString path = wavPath(*window);
+    mainWindow.chooseWavPath = [path](const QString&) { return path; };
+    if (!QFile::exists(path))
+        mainWindow.saveWavAction()->trigger();
+    window->showChannels(true, true);
+    SignalEngine& engine = *mainWindow.engine();
+    scope::PaintCounter paints(*mainWindow.scopeScreen());
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = mainWindow.openRecording(path);
+        mainWindow.reviewTimer()->stop();
+        engine.showReview(0);
+        paints.handleEventsUntilPainted();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!opened) {
+            state.SkipWithError("the WAV file did not open");
+            return;
+        }
+    }
+    if (engine.heldCount() != SignalEngine::HeldCapacity || engine.reviewStart() != 0 ||
+        engine.reviewLength() != SignalEngine::HeldCapacity - 1)
+        state.SkipWithError("the opened file was not shown whole");
+    else if (engine.heldLeftSamples().back() != window->signal()[2 * (SignalEngine::HeldCapacity - 1)])
+        state.SkipWithError("the opened file does not hold the recording");
+}
+BENCHMARK(openWavAndShowAll)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 } // namespace

@@ -212,6 +212,43 @@ TEST_F(PulseWindowTest, TheAnalysisReadsAPlayedSineLiveAndAReviewOfItsRecordingE
     EXPECT_TRUE(messages.empty()) << messageList();
 }
 
+TEST_F(PulseWindowTest, ARecordingSavedAsWavAndOpenedAgainSavesTheSameTextFiles) {
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(48000));
+    ASSERT_NO_FATAL_FAILURE(play(pseudoRandomSignal(4 * 48000, 23)));
+    click("startButton");
+    ASSERT_TRUE(settle());
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(2 * 48000, 10000)) << messageList();
+    click("recordStopRadio");
+    ASSERT_TRUE(settle());
+    click("saveButton");
+    Channels recorded;
+    ASSERT_NO_FATAL_FAILURE(readExport(recorded));
+    ASSERT_GE(recorded.left.size(), 2u * 48000);
+
+    const QString wav = folder.filePath(QStringLiteral("recording.wav"));
+    mainWindow->chooseWavPath = [wav](const QString&) { return wav; };
+    mainWindow->saveWavAction()->trigger();
+    ASSERT_TRUE(QFile::exists(wav)) << messageList();
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("SoundL.txt"))));
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("SoundR.txt"))));
+
+    // A capture again, then the file: the capture stops and the file is the recording.
+    click("startButton");
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(mainWindow->openRecording(wav)) << messageList();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(session().isRunning());
+    ASSERT_TRUE(runUntil([&] { return control("saveButton")->isEnabled(); }, 5000));
+    click("saveButton");
+    Channels reopened;
+    ASSERT_NO_FATAL_FAILURE(readExport(reopened));
+    EXPECT_EQ(reopened.left, recorded.left);
+    EXPECT_EQ(reopened.right, recorded.right);
+    EXPECT_TRUE(messages.empty()) << messageList();
+}
+
 using PrivateDaemon = scope::test::PrivateSoundServer;
 
 class PrivateServerWindowTest : public PulseWindowTest {
