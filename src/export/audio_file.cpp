@@ -60,36 +60,70 @@ bool endsEarly(SNDFILE* file) {
 
 } // namespace
 
+namespace {
+
+// Why a file that libsndfile would not open cannot be read, in plain words.
+QString openFailureReason(const QString& path) {
+    const QFileInfo about(path);
+    if (!about.exists())
+        return QStringLiteral("файла нет");
+    if (!about.isReadable())
+        return QStringLiteral("нет права читать файл");
+    if (about.size() == 0)
+        return QStringLiteral("файл пуст");
+    return QStringLiteral("это не звуковой файл или его формат не поддерживается (%1)")
+        .arg(QString::fromUtf8(sf_strerror(nullptr)));
+}
+
+// Why an opened file cannot be taken as a recording; empty when it can.
+QString unusableReason(SNDFILE* file, const SF_INFO& info) {
+    if (info.channels < 1 || info.channels > 2)
+        return QStringLiteral("в файле %1 каналов; открываются файлы с одним или двумя каналами")
+            .arg(info.channels);
+    if (info.samplerate <= 0)
+        return QStringLiteral("в файле не указана частота дискретизации");
+    if (endsEarly(file))
+        return QStringLiteral("файл обрезан: в нём меньше данных, чем указано в его заголовке");
+    return {};
+}
+
+// Reads the recording's pairs, a chunk at a time; the left channel is the first, the right the
+// last (the same one in a mono file). Returns the reason of a failed read, empty on success.
+QString readPairs(SNDFILE* file, const SF_INFO& info, bool sixteenBit, AudioRecording& recording) {
+    const auto channels = static_cast<std::size_t>(info.channels);
+    std::vector<std::int16_t> shorts(sixteenBit ? static_cast<std::size_t>(ChunkPairs) * channels : 0);
+    std::vector<double> doubles(sixteenBit ? 0 : static_cast<std::size_t>(ChunkPairs) * channels);
+    const std::size_t pairs = recording.left.size();
+    for (std::size_t done = 0; done < pairs;) {
+        const auto want = static_cast<sf_count_t>(std::min<std::size_t>(pairs - done, ChunkPairs));
+        const sf_count_t got = sixteenBit ? sf_readf_short(file, shorts.data(), want)
+                                          : sf_readf_double(file, doubles.data(), want);
+        if (got <= 0)
+            return QStringLiteral("файл прочитан не до конца: %1").arg(QString::fromUtf8(sf_strerror(file)));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
+            const std::size_t first = i * channels;
+            const std::size_t last = first + channels - 1;
+            recording.left[done + i] = sixteenBit ? shorts[first] : toSample(doubles[first]);
+            recording.right[done + i] = sixteenBit ? shorts[last] : toSample(doubles[last]);
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return {};
+}
+
+} // namespace
+
 AudioReadResult readAudioFile(const QString& path, std::int64_t mostPairs) {
     AudioReadResult result;
     SF_INFO info{};
-    SndfileHandle file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
+    const SndfileHandle file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info));
     if (!file) {
-        const QFileInfo about(path);
-        if (!about.exists())
-            result.reason = QStringLiteral("файла нет");
-        else if (!about.isReadable())
-            result.reason = QStringLiteral("нет права читать файл");
-        else if (about.size() == 0)
-            result.reason = QStringLiteral("файл пуст");
-        else
-            result.reason = QStringLiteral("это не звуковой файл или его формат не поддерживается (%1)")
-                                .arg(QString::fromUtf8(sf_strerror(nullptr)));
+        result.reason = openFailureReason(path);
         return result;
     }
-    if (info.channels < 1 || info.channels > 2) {
-        result.reason = QStringLiteral("в файле %1 каналов; открываются файлы с одним или двумя каналами")
-                            .arg(info.channels);
+    result.reason = unusableReason(file.get(), info);
+    if (!result.reason.isEmpty())
         return result;
-    }
-    if (info.samplerate <= 0) {
-        result.reason = QStringLiteral("в файле не указана частота дискретизации");
-        return result;
-    }
-    if (endsEarly(file.get())) {
-        result.reason = QStringLiteral("файл обрезан: в нём меньше данных, чем указано в его заголовке");
-        return result;
-    }
 
     AudioRecording recording;
     recording.rate = info.samplerate;
@@ -100,29 +134,9 @@ AudioReadResult readAudioFile(const QString& path, std::int64_t mostPairs) {
     const auto pairs = static_cast<std::size_t>(std::clamp<sf_count_t>(info.frames, 0, mostPairs));
     recording.left.resize(pairs);
     recording.right.resize(pairs);
-
-    const auto channels = static_cast<std::size_t>(info.channels);
-    std::vector<std::int16_t> shorts(sixteenBit ? static_cast<std::size_t>(ChunkPairs) * channels : 0);
-    std::vector<double> doubles(sixteenBit ? 0 : static_cast<std::size_t>(ChunkPairs) * channels);
-    std::size_t done = 0;
-    while (done < pairs) {
-        const auto want = static_cast<sf_count_t>(std::min<std::size_t>(pairs - done, ChunkPairs));
-        const sf_count_t got = sixteenBit ? sf_readf_short(file.get(), shorts.data(), want)
-                                          : sf_readf_double(file.get(), doubles.data(), want);
-        if (got <= 0) {
-            result.reason = QStringLiteral("файл прочитан не до конца: %1")
-                                .arg(QString::fromUtf8(sf_strerror(file.get())));
-            return result;
-        }
-        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
-            const std::size_t first = i * channels;
-            const std::size_t second = first + channels - 1;
-            recording.left[done + i] = sixteenBit ? shorts[first] : toSample(doubles[first]);
-            recording.right[done + i] = sixteenBit ? shorts[second] : toSample(doubles[second]);
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    result.recording = std::move(recording);
+    result.reason = readPairs(file.get(), info, sixteenBit, recording);
+    if (result.reason.isEmpty())
+        result.recording = std::move(recording);
     return result;
 }
 

@@ -127,10 +127,10 @@ TEST(HelpGuideText, SectionHeadingsAreIndentedTwoSpaces) {
 TEST(HelpGuideText, NumberingFollowsTheOutline) {
     const std::map<int, int> indentOfDepth = {{1, 2}, {2, 5}, {3, 9}, {4, 15}};
     const QStringList expected = {
-        "1",   "1.1", "1.2", "1.3", "1.4",   "1.5",   "1.5.1",   "1.5.2",   "2",
-        "2.1", "2.2", "2.3", "2.4", "2.4.1", "2.4.2", "2.4.2.1", "2.4.2.2", "2.4.2.3",
-        "3",   "3.1", "3.2", "3.3", "4",     "4.1",   "4.2",     "4.3",     "4.4",
-        "4.5", "4.6", "5",   "6",   "6.1",   "6.2",   "6.3",     "6.4",     "6.5",
+        "1",   "1.1", "1.2",   "1.3",   "1.4",     "1.5",     "1.5.1",   "1.5.2", "2",   "2.1", "2.2",
+        "2.3", "2.4", "2.4.1", "2.4.2", "2.4.2.1", "2.4.2.2", "2.4.2.3", "3",     "3.1", "3.2", "3.3",
+        "4",   "4.1", "4.2",   "4.3",   "4.4",     "4.5",     "4.6",     "5",     "6",   "6.1", "6.2",
+        "6.3", "6.4", "6.5",   "7",     "7.1",     "7.2",     "7.3",     "7.4",
     };
     const QRegularExpression numbered(QStringLiteral("^( *)(\\d+(?:\\.\\d+)*)\\.? "));
 
@@ -160,7 +160,7 @@ TEST(HelpGuideText, SectionFiveTellsWhereTheRecordingIsSaved) {
 }
 
 // The analysis window is found from the guide: its menu entry, its shortcut and its option.
-TEST(HelpGuideText, TheLastSectionTellsHowToOpenTheAnalysis) {
+TEST(HelpGuideText, TellsHowToOpenTheAnalysis) {
     QString opening;
     for (const QString& line : guideLines()) {
         if (line.startsWith(QStringLiteral("     6.1 ")))
@@ -169,6 +169,17 @@ TEST(HelpGuideText, TheLastSectionTellsHowToOpenTheAnalysis) {
     EXPECT_TRUE(opening.contains(QStringLiteral(u"\"Анализ\"")));
     EXPECT_TRUE(opening.contains(QStringLiteral("Ctrl+M")));
     EXPECT_TRUE(opening.contains(QStringLiteral("--analysis")));
+}
+
+// And the audio files: every entry, its shortcut, the drop and the option.
+TEST(HelpGuideText, TellsHowToReachTheAudioFiles) {
+    QString entries;
+    for (const QString& line : guideLines()) {
+        if (line.startsWith(QStringLiteral("     7.1 ")))
+            entries = line;
+    }
+    for (const char* text : {"Ctrl+O", "Ctrl+S", "Ctrl+E", "--open"})
+        EXPECT_TRUE(entries.contains(QString::fromLatin1(text))) << text;
 }
 
 // The program never loses samples silently while recording: the guide says
