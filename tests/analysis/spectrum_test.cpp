@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/spectrum.h"
+#include "generated_signal.h"
 
 namespace scope {
 namespace {
@@ -17,16 +18,11 @@ namespace {
 constexpr double Rate = 44100.0;
 
 std::vector<std::int16_t> generate(std::size_t count, const std::function<double(double)>& signal) {
-    std::vector<std::int16_t> samples(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double value = std::nearbyint(signal(static_cast<double>(i) / Rate));
-        samples[i] = static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
-    }
-    return samples;
+    return test::generate(count, Rate, signal);
 }
 
 double sine(double amplitude, double hz, double t) {
-    return amplitude * std::sin(2 * std::numbers::pi * hz * t + 0.7);
+    return test::sine(amplitude, hz, t, 0.7);
 }
 
 double dbfs(double amplitude) {
