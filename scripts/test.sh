@@ -30,7 +30,10 @@ for kind in release asan; do
   echo "=== $kind ==="
   cmake --preset "$kind" >/dev/null
   cmake --build --preset "$kind" -j "$jobs"
-  ctest --preset "$kind" -LE "perf|long" || status=1
+  # Everything but the sound tests side by side; then the sound tests one at a time, as they
+  # drive real servers and check timing, each run alone on the machine.
+  ctest --preset "$kind" -LE "perf|long|sound" -j "$jobs" || status=1
+  ctest --preset "$kind" -L sound -LE "perf|long" || status=1
 
   if [ "$kind" = release ]; then
     # --- the long statistical sound checks, against both servers ------------------------------
