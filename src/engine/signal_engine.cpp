@@ -86,6 +86,10 @@ struct LiveCursor {
     std::int16_t currentRight = 0;
     std::int32_t recordCount = 0;
     bool full = false;
+    // With sync on, a sweep starts only where the left channel crosses the level in the chosen
+    // direction: a pair on the waiting side of the level arms the start, and only a pair on the
+    // other side after it starts the sweep. Cleared by that pair and by every change of the sync.
+    bool syncArmed = false;
     // The run of sweep positions [runStart, run.end) that land on run.column under the current
     // xScale; empty when xScale has changed since it was found.
     std::int64_t runStart = 0;
@@ -218,8 +222,13 @@ public:
     void run() {
         while (m_next < m_pairs) {
             takePair();
-            if (heldBySync())
+            if (heldBySync()) {
+                // The sync wait holds back only the picture: a recording keeps every pair, so
+                // that what is saved is the signal as it came, whole.
+                if (records(m_mode))
+                    recordPair();
                 continue;
+            }
             drawColumn();
             if (records(m_mode))
                 recordPair();
@@ -255,11 +264,21 @@ private:
         }
     }
 
-    // While sync is on, a sweep starts only with a left sample on the far side of the level:
-    // pairs at or beyond it, in the sign's direction, are passed over at position 0.
-    bool heldBySync() const {
-        return m_syncSign != 0 && m_live.sweepPosition == 0 &&
-               std::int64_t{m_syncSign} * m_live.currentLeft >= std::int64_t{m_syncSign} * m_syncLevel;
+    // While sync is on, a sweep starts only at a crossing of the level: at position 0 a left
+    // sample at or beyond the level, in the sign's direction, arms the start and is passed over;
+    // a sample on the other side starts the sweep once armed, and is passed over otherwise. So
+    // every sweep of a periodic signal starts at the same phase, never part-way past the level.
+    bool heldBySync() {
+        if (m_syncSign == 0 || m_live.sweepPosition != 0)
+            return false;
+        if (std::int64_t{m_syncSign} * m_live.currentLeft >= std::int64_t{m_syncSign} * m_syncLevel) {
+            m_live.syncArmed = true;
+            return true;
+        }
+        if (!m_live.syncArmed)
+            return true;
+        m_live.syncArmed = false;
+        return false;
     }
 
     // Places the pair on its column and draws it when it is the first pair of a new column.
@@ -382,7 +401,11 @@ void SignalEngine::setScreenWidth(std::int32_t pixels) {
 }
 
 void SignalEngine::setSync(SyncSlope slope, std::int32_t level) {
-    d->syncSign = slope == SyncSlope::Falling ? 1 : slope == SyncSlope::Rising ? -1 : 0;
+    const std::int16_t sign = slope == SyncSlope::Falling ? 1 : slope == SyncSlope::Rising ? -1 : 0;
+    // A start armed against another level or direction is no crossing of this one.
+    if (sign != d->syncSign || level != d->syncLevel)
+        d->live.syncArmed = false;
+    d->syncSign = sign;
     d->syncLevel = level;
 }
 

@@ -18,6 +18,11 @@ namespace scope {
 // operation may be called from inside an output of another. The block given to feedSamples must
 // stay unchanged until feedSamples returns.
 //
+// Sync. With a slope chosen, a sweep starts only where the left channel crosses the level in that
+// direction: at the start of a sweep the engine waits for a pair on the waiting side of the level
+// and then for the first pair beyond it, which it places at column 0. Pairs passed over while it
+// waits are counted and, in a recording mode, recorded; they are only kept off the screen.
+//
 // Recording. recordCount is the held index that the next recorded pair goes to, and never
 // exceeds HeldCapacity - 1. The pair that fills the last index raises recordingFull() instead
 // of moving recordCount past it: from then on the recording keeps every pair it holds, stores
@@ -49,7 +54,8 @@ public:
     void setScreenHeight(std::int32_t pixels);
     void setScreenWidth(std::int32_t pixels);
     // The level is where a sweep starts, and it shifts the review up or down (the shift bar's
-    // position with its sign turned, -32768 to 32768).
+    // position with its sign turned, -32768 to 32768). A change of slope or level makes the next
+    // sweep wait for a whole new crossing.
     void setSync(SyncSlope slope, std::int32_t level);
     // Entering a recording mode starts a new recording; leaving one fires onRecordingEnded.
     void setChannelMode(ChannelMode mode);

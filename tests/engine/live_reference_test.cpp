@@ -10,8 +10,9 @@
 namespace scope::test {
 namespace {
 
-// The live sweep as a literal walk over every pair: the count, the sweep end, the sync wait, the
-// column, the drawing by mode and the recording, one pair at a time. The engine takes runs of
+// The live sweep as a literal walk over every pair: the count, the sweep end, the sync wait for a
+// crossing, the column, the drawing by mode and the recording of every pair while recording, one
+// pair at a time. The engine takes runs of
 // pairs at once; it must behave exactly like this.
 class ReferenceLive {
 public:
@@ -21,7 +22,10 @@ public:
         xScale = static_cast<double>(width) / static_cast<double>(sweepLength != 0 ? sweepLength : 444);
     }
     void setSync(SyncSlope slope, std::int32_t syncLevel) {
-        sign = slope == SyncSlope::Falling ? 1 : slope == SyncSlope::Rising ? -1 : 0;
+        const std::int32_t newSign = slope == SyncSlope::Falling ? 1 : slope == SyncSlope::Rising ? -1 : 0;
+        if (newSign != sign || syncLevel != level)
+            armed = false;
+        sign = newSign;
         level = syncLevel;
     }
     void setMode(std::int32_t bits) {
@@ -45,8 +49,16 @@ public:
                 events.push_back(newSweep());
                 position = 0;
             }
-            if (sign != 0 && position == 0 && sign * pair.first >= sign * level)
-                continue;
+            if (sign != 0 && position == 0) {
+                // A sweep starts on the first pair beyond the level after one on the waiting side.
+                const bool waiting = sign * pair.first >= sign * level;
+                const bool starts = !waiting && armed;
+                armed = waiting;
+                if (!starts) {
+                    record(pair);
+                    continue;
+                }
+            }
             const std::int32_t x = plainColumn(position, xScale);
             currentX = x;
             ++position;
@@ -59,13 +71,16 @@ public:
                     events.push_back(left(packed(row(pair.first), x)));
                 lastDrawnX = x;
             }
-            if (mode >= 4 && mode <= 7) {
-                if (held.size() <= static_cast<std::size_t>(recordCount))
-                    held.resize(static_cast<std::size_t>(recordCount) + 1);
-                held[static_cast<std::size_t>(recordCount)] = pair;
-                ++recordCount;
-            }
+            record(pair);
         }
+    }
+    void record(const Pair& pair) {
+        if (mode < 4 || mode > 7)
+            return;
+        if (held.size() <= static_cast<std::size_t>(recordCount))
+            held.resize(static_cast<std::size_t>(recordCount) + 1);
+        held[static_cast<std::size_t>(recordCount)] = pair;
+        ++recordCount;
     }
 
     std::int64_t row(std::int16_t sample) const {
@@ -78,6 +93,7 @@ public:
     double yScale = 0.0;
     std::int32_t sign = 0;
     std::int32_t level = 0;
+    bool armed = false;
     std::int32_t mode = 0;
     std::int32_t currentX = 0;
     std::int32_t lastDrawnX = 0;

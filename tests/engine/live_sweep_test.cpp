@@ -184,39 +184,101 @@ TEST(LiveSweep, ShorterOrNegativeLengthEndsTheSweepAtOnce) {
     EXPECT_EQ(probe.engine->currentX(), 0);
 }
 
-TEST(LiveSweep, SyncWaitDropsPairsAtTheSweepStartOnly) {
+TEST(LiveSweep, SyncStartsEverySweepAtACrossingAndRecordsEveryPair) {
     struct Case {
+        const char* what;
         SyncSlope slope;
         std::int32_t level;
         std::vector<std::int16_t> lefts;
-        std::vector<std::int16_t> held;
+        // The left values placed on the screen, in order; a sweep is 3 pairs.
+        std::vector<std::int16_t> placed;
         int newSweeps;
     };
     const std::vector<Case> cases = {
-        // Falling, level -1000: a sweep starts on the first left value of -1001 or less.
-        {SyncSlope::Falling, -1000, {0, -1000, 500, -1001, 7, 8, -5, -2000, 9}, {-1001, 7, 8, -2000, 9}, 1},
-        // Rising, level 200: a sweep starts on the first left value above 200.
-        {SyncSlope::Rising, 200, {200, 100, 201, 0, 0, 300}, {201, 0, 0, 300}, 1},
-        // Sync off keeps every pair.
-        {SyncSlope::Off, -5000, {9000, 1, 2, 3}, {9000, 1, 2, 3}, 1},
+        {"falling: pairs at or above the level arm, the first one below starts",
+         SyncSlope::Falling,
+         -1000,
+         {0, -1000, 500, -1001, 7, 8, -5, -2000, 9},
+         {-1001, 7, 8, -2000, 9},
+         1},
+        {"falling: a signal already below the level waits for it to rise and fall again",
+         SyncSlope::Falling,
+         -1000,
+         {-1500, -1200, -900, -1100, 1, 2},
+         {-1100, 1, 2},
+         0},
+        {"rising: a sweep ending above the level waits for the next rise",
+         SyncSlope::Rising,
+         200,
+         {200, 100, 201, 0, 0, 300, 400, 150, 250, 5},
+         {201, 0, 0, 250, 5},
+         1},
+        {"off: every pair is placed", SyncSlope::Off, -5000, {9000, 1, 2, 3}, {9000, 1, 2, 3}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<Pair> pairs;
+        for (std::int16_t l : c.lefts)
+            pairs.push_back({l, static_cast<std::int16_t>(l + 1)});
+        // All in one block, and one pair a block: the wait carries over from block to block.
+        for (const bool oneByOne : {false, true}) {
+            EngineProbe probe;
+            probe.engine->setSweepLength(3);
+            probe.screen(65536, 3);
+            probe.engine->setSync(c.slope, c.level);
+            probe.mode(5);
+            if (oneByOne) {
+                for (const Pair& pair : pairs)
+                    probe.feed({pair});
+            } else {
+                probe.feed(pairs);
+            }
+            std::vector<std::int16_t> drawn;
+            for (const Event& event : probe.events) {
+                if (event.kind == Event::Kind::Left)
+                    drawn.push_back(static_cast<std::int16_t>(32767 - event.value / 65536));
+            }
+            // The first sweep's column 0 is not drawn, as the last drawn column starts at 0.
+            const std::vector<std::int16_t> expected(c.placed.begin() + 1, c.placed.end());
+            EXPECT_EQ(drawn, expected) << c.what;
+            EXPECT_EQ(static_cast<int>(std::count(probe.events.begin(), probe.events.end(), newSweep())),
+                      c.newSweeps)
+                << c.what;
+            EXPECT_EQ(probe.engine->processedCount(), static_cast<std::int32_t>(c.lefts.size()));
+            // The wait keeps pairs off the screen only: the recording holds every pair.
+            ASSERT_EQ(probe.engine->recordCount(), static_cast<std::int32_t>(c.lefts.size())) << c.what;
+            for (std::size_t i = 0; i < c.lefts.size(); ++i) {
+                const auto index = static_cast<std::int32_t>(i);
+                EXPECT_EQ(probe.engine->heldLeft(index), c.lefts[i]) << c.what << " " << i;
+                EXPECT_EQ(probe.engine->heldRight(index), c.lefts[i] + 1) << c.what << " " << i;
+            }
+        }
+    }
+}
+
+TEST(LiveSweep, AChangeOfTheSyncMakesTheNextSweepWaitForAWholeCrossing) {
+    struct Case {
+        const char* what;
+        SyncSlope slope;
+        std::int32_t level;
+        bool armingKept;
+    };
+    const Case cases[] = {
+        {"same slope and level", SyncSlope::Falling, -1000, true},
+        {"another level", SyncSlope::Falling, -999, false},
+        {"another slope", SyncSlope::Rising, -1000, false},
     };
     for (const Case& c : cases) {
         EngineProbe probe;
         probe.engine->setSweepLength(3);
+        probe.screen(65536, 3);
+        probe.engine->setSync(SyncSlope::Falling, -1000);
+        probe.mode(1);
+        // 0 is above the level: the start is armed.
+        probe.feed({{0, 0}});
         probe.engine->setSync(c.slope, c.level);
-        probe.mode(4);
-        std::vector<Pair> pairs;
-        for (std::int16_t l : c.lefts)
-            pairs.push_back({l, static_cast<std::int16_t>(l + 1)});
-        probe.feed(pairs);
-        EXPECT_EQ(probe.engine->processedCount(), static_cast<std::int32_t>(c.lefts.size()));
-        ASSERT_EQ(probe.engine->recordCount(), static_cast<std::int32_t>(c.held.size())) << c.level;
-        for (std::size_t i = 0; i < c.held.size(); ++i) {
-            EXPECT_EQ(probe.engine->heldLeft(static_cast<std::int32_t>(i)), c.held[i]) << c.level << " " << i;
-            EXPECT_EQ(probe.engine->heldRight(static_cast<std::int32_t>(i)), c.held[i] + 1);
-        }
-        EXPECT_EQ(static_cast<int>(std::count(probe.events.begin(), probe.events.end(), newSweep())),
-                  c.newSweeps);
+        probe.engine->setSync(SyncSlope::Falling, -1000);
+        probe.feed({{-1500, 0}});
+        EXPECT_EQ(probe.engine->sweepPosition(), c.armingKept ? 1 : 0) << c.what;
     }
 }
 

@@ -107,6 +107,22 @@ TEST(Recording, FullArraysReportOncePerBlockUntilTheRecordingRestarts) {
     EXPECT_EQ(probe.engine->heldLeft(0), 30000);
 }
 
+TEST(Recording, ABlockTheSyncWaitHoldsBackIsStillRecordedAndReportsFull) {
+    EngineProbe probe;
+    // Falling sync at -32768: every pair waits, so nothing reaches the screen.
+    probe.engine->setSync(SyncSlope::Falling, -32768);
+    const auto events = recordInBlocks(probe, 5, {Capacity - 2, 1, 3, 2});
+    EXPECT_EQ(probe.engine->sweepPosition(), 0);
+    EXPECT_EQ(events[0], std::vector<Event>{});
+    EXPECT_EQ(events[1], std::vector<Event>{});
+    // The pair that fills the arrays reports it, and so does every later block that records.
+    EXPECT_EQ(events[2], std::vector<Event>{bufferFull()});
+    EXPECT_EQ(events[3], std::vector<Event>{bufferFull()});
+    EXPECT_TRUE(probe.engine->recordingFull());
+    for (const std::int32_t index : {0, 1, Capacity / 2, Capacity - 1})
+        EXPECT_EQ(probe.engine->heldLeft(index), patternLeft(index)) << index;
+}
+
 // What one export gave: each channel's samples, in the order the channels came.
 struct ExportedChannels {
     std::vector<SignalEngine::Channel> order;
