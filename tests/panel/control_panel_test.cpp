@@ -179,8 +179,14 @@ struct InitFailure {
 };
 
 TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
+    // The code, a plain explanation (here the general one: the fake library's codes mean nothing
+    // in particular), and the library's own words when it has any.
     const InitFailure failures[] = {
-        {-9999, "Device unavailable", u"-9999\nDevice unavailable"}, {3, "", u"3"}, {0, "", u"0"}};
+        {-9999, "Device unavailable",
+         u"-9999\nБиблиотека Fake сообщила об ошибке с кодом -9999, которого программа не знает.\n"
+         u"Device unavailable"},
+        {3, "", u"3\nБиблиотека Fake сообщила об ошибке с кодом 3, которого программа не знает."},
+        {0, "", u"0\nБиблиотека Fake сообщила об ошибке с кодом 0, которого программа не знает."}};
     for (const InitFailure& failure : failures) {
         FakeSoundLibrary library;
         library.inputNames = {"Вход"};
@@ -290,7 +296,8 @@ TEST_F(PanelTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].title.isEmpty());
-    EXPECT_EQ(messages[0].text, QStringLiteral("-9996\nInvalid device"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("-9996\nБиблиотека Fake сообщила об ошибке с кодом -9996, "
+                                               "которого программа не знает.\nInvalid device"));
     EXPECT_TRUE(enabled("startButton"));
     EXPECT_FALSE(enabled("recordStartRadio"));
     EXPECT_FALSE(session->isRunning());
@@ -377,6 +384,34 @@ TEST_F(PanelTest, ShowRatePutsTheValueOnTheIndicator) {
         panel->showRate(value);
         EXPECT_EQ(child<QLabel>("processedRateLabel")->text(), QString::number(value));
     }
+}
+
+TEST_F(PanelTest, AReviewsLengthStaysOnTheIndicatorUntilCaptureStartsAgain) {
+    startUpAndForget();
+    ASSERT_NO_FATAL_FAILURE(startCapture());
+    panel->showProcessedCount(44100);
+    click("stopButton");
+    ASSERT_NO_FATAL_FAILURE(settle());
+    auto* label = child<QLabel>("processedRateLabel");
+    panel->showReviewLength(1645);
+    EXPECT_EQ(label->text(), QStringLiteral("1645"));
+    // The once-a-second readings of the stopped capture leave it there.
+    for (const std::int32_t count : {0, 0, 0}) {
+        panel->showProcessedCount(count);
+        EXPECT_EQ(label->text(), QStringLiteral("1645"));
+    }
+    // A stop request with nothing running does not give the indicator back.
+    session->stop();
+    panel->showProcessedCount(0);
+    EXPECT_EQ(label->text(), QStringLiteral("1645"));
+    // A start does: the rate is shown again from its first tick.
+    ASSERT_NO_FATAL_FAILURE(startCapture());
+    panel->showProcessedCount(48000);
+    EXPECT_EQ(label->text(), QStringLiteral("48000"));
+    click("stopButton");
+    ASSERT_NO_FATAL_FAILURE(settle());
+    panel->showProcessedCount(0);
+    EXPECT_EQ(label->text(), QStringLiteral("0"));
 }
 
 // --- sweep length ------------------------------------------------------------------------------
