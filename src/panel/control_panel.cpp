@@ -234,7 +234,14 @@ void ControlPanel::showRate(std::int32_t value) {
 }
 
 void ControlPanel::showProcessedCount(std::int32_t pairs) {
-    showRate(m_rateMeter.tick(pairs));
+    const std::int32_t rate = m_rateMeter.tick(pairs);
+    if (!m_reviewLengthShown)
+        showRate(rate);
+}
+
+void ControlPanel::showReviewLength(std::int32_t pairs) {
+    m_reviewLengthShown = true;
+    showRate(pairs);
 }
 
 void ControlPanel::mouseButton(std::int32_t index) {
@@ -255,10 +262,13 @@ void ControlPanel::showCaptureState(bool running) {
     m_startButton->setEnabled(!running);
     m_recordingSwitch->setStartEnabled(running);
     m_recordingSwitch->setCaptureRunning(running);
-    // A start begins the rate timer again, so that the first count covers a whole second; after
-    // a stop the next reading is of the stopped capture alone: 0.
-    if (running)
+    // A start begins the rate timer again, so that the first count covers a whole second, and
+    // gives the indicator back to the rate; after a stop the next reading is of the stopped
+    // capture alone: 0, unless a review's length is shown.
+    if (running) {
         m_rateTimer->start();
+        m_reviewLengthShown = false;
+    }
     m_rateMeter.restart();
 }
 

@@ -47,8 +47,12 @@ public:
     // Shows a value on the processed-rate indicator as it is, in decimal.
     void showRate(std::int32_t value);
     // Takes the pairs processed since the last rate tick and shows the processed rate on the
-    // indicator: pairs per second over the last few ticks (RateMeter).
+    // indicator: pairs per second over the last few ticks (RateMeter), unless a review's length
+    // is shown there.
     void showProcessedCount(std::int32_t pairs);
+    // Shows the pairs a review put on the screen on the processed-rate indicator, where they stay
+    // until capture starts again: the rate ticks of the stopped capture leave them there.
+    void showReviewLength(std::int32_t pairs);
     // A mouse button went down (0) or up (1) over the screen; drives the span selection.
     void mouseButton(std::int32_t index);
     // Before another recording takes the place of the held one: a recording in progress ends as
@@ -114,6 +118,8 @@ private:
     // The accepted sweep length in pairs, 444 until one is accepted.
     std::int32_t m_sweepLength = 444;
     RateMeter m_rateMeter;
+    // The indicator shows a review's length, from the review until the next start.
+    bool m_reviewLengthShown = false;
 
     // The controls, all owned by the panel as their Qt parent.
     QComboBox* m_inputCombo = nullptr;
