@@ -227,16 +227,26 @@ TEST(PulseSoundLibraryStart, AStartGivenUpOnAHungServerLeavesNoStreamBehind) {
     EXPECT_FALSE(library.start(44100, sink));
     EXPECT_EQ(library.errorKind(library.lastErrorCode()), SoundErrorKind::ServerNotRunning);
     ASSERT_TRUE(daemon.signal(SIGCONT));
-    // A round trip on the library's own connection: the server has answered the start, and
-    // handled whatever the library sent on that answer, before it answers this.
+    // A round trip on the library's own connection: the server has read the start that was
+    // waiting for it before it answers this. When it makes the stream, and when the library's
+    // removal of it takes effect, no server promises; so the test waits for the stream to go.
     EXPECT_FALSE(library.inputs().empty());
-    EXPECT_EQ(serverSourceOutputs(), std::vector<std::string>{});
+    std::vector<std::string> left = serverSourceOutputs();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            left = serverSourceOutputs();
+            return left.empty();
+        },
+        5000))
+        << "still on the server: " << (left.empty() ? std::string() : left.front());
     EXPECT_EQ(sink.blocks(), 0);
 
-    // The library starts normally afterwards.
+    // The library starts normally afterwards, with its one stream on the server: a stream left
+    // behind by the start given up on would be listed beside it.
     ASSERT_TRUE(library.start(44100, sink)) << library.lastErrorCode();
     EXPECT_TRUE(waitUntil([&] { return sink.blocks() > 0; }, 2000));
-    EXPECT_EQ(serverSourceOutputs().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return serverSourceOutputs().size() == 1u; }, 5000))
+        << serverSourceOutputs().size() << " streams on the server";
     library.stop();
 }
 
