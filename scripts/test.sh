@@ -12,8 +12,32 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 status=0
 
+# Each step's time, printed at the end: the run must stay well within CI's limit.
+step_names=()
+step_seconds=()
+step_name=""
+step_start=$SECONDS
+step() {
+  if [ -n "$step_name" ]; then
+    step_names+=("$step_name")
+    step_seconds+=($((SECONDS - step_start)))
+  fi
+  step_name="$1"
+  step_start=$SECONDS
+  [ -n "$1" ] && echo "=== $1 ==="
+  return 0
+}
+print_step_times() {
+  step ""
+  echo "=== step times ==="
+  for i in "${!step_names[@]}"; do
+    printf '%6d s  %s\n' "${step_seconds[$i]}" "${step_names[$i]}"
+  done
+  printf '%6d s  in all\n' "$SECONDS"
+}
+
 # --- format check ---------------------------------------------------------------------------
-echo "=== format ==="
+step "format"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t sources < <(git ls-files '*.h' '*.cpp')
 else
@@ -27,22 +51,24 @@ fi
 
 perf_status=0
 for kind in release asan; do
-  echo "=== $kind ==="
+  step "$kind: build"
   cmake --preset "$kind" >/dev/null
   cmake --build --preset "$kind" -j "$jobs"
+  step "$kind: tests without sound"
   # Everything but the sound tests side by side; then the sound tests one at a time, as they
   # drive real servers and check timing, each run alone on the machine.
   ctest --preset "$kind" -LE "perf|long|sound" -j "$jobs" || status=1
+  step "$kind: sound tests"
   ctest --preset "$kind" -L sound -LE "perf|long" || status=1
 
   if [ "$kind" = release ]; then
     # --- the long statistical sound checks, against both servers ------------------------------
-    echo "=== long sound checks (sound-long) ==="
+    step "long sound checks, short form (sound-long; scripts/soak.sh runs them at full size)"
     ctest --preset release -L long || status=1
     # --- end long sound checks ----------------------------------------------------------------
 
     # --- clang-tidy over src/, with the release build's compile_commands.json ----------------
-    echo "=== clang-tidy ==="
+    step "clang-tidy"
     if ! run-clang-tidy -p build/release -j "$jobs" -quiet "$PWD/src/.*\.cpp$" >build/release/clang-tidy.log 2>&1; then
       grep -E 'warning:|error:' build/release/clang-tidy.log | sort -u || cat build/release/clang-tidy.log
       echo "FAILED: clang-tidy found the problems above"
@@ -53,7 +79,7 @@ for kind in release asan; do
     # --- benchmark smoke run: every benchmark once, briefly; the figures are only printed ----
     # The benchmarks that capture real sound get a private PulseAudio daemon of their own. A
     # benchmark that reports an error fails the run as a crash does.
-    echo "=== benchmarks (smoke) ==="
+    step "benchmarks (smoke)"
     bench_pulse="$PWD/build/release/bench-pulse"
     sh tests/capture/sound_server_start.sh pulseaudio "$bench_pulse" >/dev/null
     for bench in build/release/bench/*/bench_*; do
@@ -70,7 +96,7 @@ for kind in release asan; do
     # --- end benchmark smoke run --------------------------------------------------------------
 
     # --- throughput tests (label perf), reported apart ----------------------------------------
-    echo "=== throughput (perf) ==="
+    step "throughput (perf)"
     if ! ctest --preset release -L perf --no-tests=ignore; then
       perf_status=1
     fi
@@ -80,13 +106,14 @@ done
 
 # The Debian package, built as a user builds it, without the tests: its contents, the installed
 # program, its menu entry.
-echo "=== package ==="
+step "package"
 bash scripts/check-package.sh || status=1
 
-echo "=== tsan (capture) ==="
+step "tsan (capture)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target capture_tests capture_sound_tests
 ctest --preset tsan -L capture -LE "perf|long" || status=1
+print_step_times
 
 if [ $perf_status -ne 0 ]; then
   echo "!!! THROUGHPUT CHECK FAILED (label perf): the program did not keep up on this machine."

@@ -20,7 +20,9 @@
 // Long statistical checks of the whole program against the real servers of the sound test
 // fixtures: many starts with the recording switch on, many long recordings, the processed-rate
 // label in steady state. A check that never raises a false alarm in a few tries proves little,
-// so these run long; they carry the label `sound-long` and run once, in the release build.
+// so at full size (SCOPE_SOAK=full, as scripts/soak.sh runs them) these run long and print their
+// figures; the suite (label `sound-long`, run once in the release build) runs a short form of
+// each, a few of every kind of try.
 // Several windows run side by side, each on a sink of its own, so that the counts are reached in
 // reasonable time; each window is a whole program's window with a capture of its own.
 
@@ -73,14 +75,19 @@ bool runPlaying(std::vector<std::unique_ptr<Station>>& stations, Done done, int 
         milliseconds);
 }
 
+// The number of tries: `full` with SCOPE_SOAK=full in the environment, `brief` otherwise.
+int tries(int full, int brief) {
+    return qEnvironmentVariable("SCOPE_SOAK") == QLatin1String("full") ? full : brief;
+}
+
 bool noMessages(const std::vector<std::unique_ptr<Station>>& stations) {
     return std::all_of(stations.begin(), stations.end(), [](const auto& s) { return s->messages.empty(); });
 }
 
-TEST(SoundSoak, FiftyStartsWithTheRecordingSwitchOnRaiseNoLossBox) {
+TEST(SoundSoak, StartsWithTheRecordingSwitchOnRaiseNoLossBox) {
     // Half the starts at 48000 Hz, half at 192000 Hz, two windows side by side: each start is
     // made with the recording switch already on "Пуск" and records 3 s while a signal plays.
-    constexpr int startsPerStation = 25;
+    const int startsPerStation = tries(25, 5);
     std::vector<std::unique_ptr<Station>> stations;
     for (const int rate : {48000, 192000})
         stations.push_back(std::make_unique<Station>(rate, 10.0));
@@ -121,14 +128,17 @@ TEST(SoundSoak, FiftyStartsWithTheRecordingSwitchOnRaiseNoLossBox) {
         ASSERT_TRUE(recorded) << "a recording did not reach 3 s";
         ASSERT_TRUE(noMessages(stations));
     }
+    for (const auto& station : stations)
+        std::printf("%d starts with the recording switch on at %d Hz: no loss box\n", startsPerStation,
+                    station->rate);
 }
 
-TEST(SoundSoak, TwentyRecordingsOfFifteenSecondsAreEachOneContiguousRunOfTheSignal) {
-    // Twenty recordings at 48000 Hz and twenty at 192000 Hz, two windows side by side, while a
-    // counting signal plays: no box, and every saved recording holds the signal without a lost,
-    // repeated or spliced pair from where it entered the recording to the end (on PipeWire the
-    // sink may play silence in place of some of it, which the capture passes on in its place).
-    constexpr int recordings = 20;
+TEST(SoundSoak, LongRecordingsAreEachOneContiguousRunOfTheSignal) {
+    // Recordings of 15 s (twenty at full size) at 48000 Hz and at 192000 Hz, two windows side by side, while
+    // a counting signal plays: no box, and every saved recording holds the signal without a lost, repeated or
+    // spliced pair from where it entered the recording to the end (on PipeWire the sink may play silence in
+    // place of some of it, which the capture passes on in its place).
+    const int recordings = tries(20, 3);
     constexpr int seconds = 15;
     std::vector<std::unique_ptr<Station>> stations;
     for (const int rate : {48000, 192000})
@@ -197,7 +207,7 @@ TEST(SoundSoak, TheRateLabelStaysWithinOnePercentOfTheRate) {
     // Three windows capture side by side at 44100, 48000 and 192000 Hz. After ten ticks, twenty
     // consecutive readings of each window's label are compared with its rate.
     constexpr int warmUpTicks = 10;
-    constexpr int readings = 20;
+    const int readings = tries(20, 8);
     std::vector<std::unique_ptr<Station>> stations;
     for (const int rate : {44100, 48000, 192000})
         stations.push_back(std::make_unique<Station>(rate, 1.0));
