@@ -138,8 +138,10 @@ void MainWindow::joinEngine() {
     engine.onReviewStarted = std::bind_front(&CaptureSession::stop, m_captureSession.get());
     engine.onBufferFull = [this] { onBufferFull(); };
     engine.onRateCount = [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); };
-    engine.onReviewLength = [this](std::int32_t pairs) {
-        m_controlPanel->showRate(pairs);
+    // The label shows the pairs on the screen, the same pairs the analysis measures: both ends
+    // of the review window, but not its closing index where that lies past the recording.
+    engine.onReviewLength = [this](std::int32_t) {
+        m_controlPanel->showReviewLength(reviewPairs().second);
         m_reviewShown = true;
         if (m_analysis->isVisible())
             sendReviewToAnalysis();

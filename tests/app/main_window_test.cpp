@@ -390,6 +390,45 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
 }
 
+TEST_F(MainWindowTest, TheRateLabelShowsThePairsOnTheScreenUntilCaptureStartsAgain) {
+    start();
+    click("startButton");
+    click("recordStartRadio");
+    play(signal(scope::SignalEngine::HeldCapacity));
+    waitForMessages(1);
+    mainWindow->analysisAction()->setChecked(true);
+    const scope::AnalysisWindow& analysis = *mainWindow->analysis();
+
+    // The whole of a full recording: every held pair.
+    click("allButton");
+    waitForReview();
+    EXPECT_EQ(rateLabel(), QStringLiteral("4410000"));
+    EXPECT_EQ(analysis.result().measuredPairs, 4'410'000);
+
+    // A span: both ends of the window are on the screen.
+    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(101, 40));
+    waitForReview();
+    const std::int32_t shown = mainWindow->engine()->reviewLength() + 1;
+    EXPECT_EQ(rateLabel(), QString::number(shown));
+    EXPECT_EQ(analysis.result().measuredPairs, shown);
+
+    // The rate timer's readings of the stopped capture leave it there.
+    auto* rateTimer = mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    ASSERT_NE(rateTimer, nullptr);
+    QSignalSpy ticks(rateTimer, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rateLabel(), QString::number(shown));
+
+    // A start gives the label back to the rate.
+    click("recordStopRadio");
+    click("startButton");
+    play(signal(700, 3));
+    mainWindow->engine()->reportRate();
+    EXPECT_EQ(rateLabel(), QStringLiteral("700"));
+}
+
 TEST_F(MainWindowTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
     struct EndCase {
         const char* name;
@@ -446,7 +485,8 @@ TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {
     click("allButton");
     waitForReview();
     EXPECT_EQ(mainWindow->engine()->reviewStart(), 0);
-    EXPECT_EQ(rateLabel(), QString::number(mainWindow->engine()->reviewLength()));
+    // The whole recording: its 10000 pairs, the window's closing index lying past them.
+    EXPECT_EQ(rateLabel(), QStringLiteral("10000"));
     const std::int32_t length = mainWindow->engine()->reviewLength();
 
     click("forwardButton");
@@ -841,7 +881,7 @@ TEST_F(FileWindowTest, AnOpenedFileIsReviewedAtItsRateAndStopsARunningCapture) {
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("48000"));
     const auto held = mainWindow->engine()->heldLeftSamples();
     EXPECT_TRUE(std::equal(held.begin(), held.end(), left.begin(), left.end()));
-    EXPECT_EQ(rateLabel(), QString::number(mainWindow->engine()->reviewLength()));
+    EXPECT_EQ(rateLabel(), QStringLiteral("9000"));
     EXPECT_TRUE(messages.empty());
     // A new start records afresh: the review buttons wait for it to stop.
     click("startButton");
