@@ -23,6 +23,8 @@
 #include "app/main_window_frame.h"
 #include "capture/portaudio_sound_library.h"
 #include "capture/pulse_sound_library.h"
+#include "screen/scope_screen.h"
+#include "screen/trace_points.h"
 #include "sound_e2e_support.h"
 #include "support/private_sound_server.h"
 
@@ -137,6 +139,76 @@ TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
         ASSERT_TRUE(settle());
     }
     EXPECT_TRUE(messages.empty()) << messageList();
+}
+
+// The lowest row of the left trace in the screen's first column (the start of the sweep), or -1.
+int leftTraceStartRow(const QImage& surface) {
+    for (int y = surface.height() - 1; y >= 0; --y) {
+        if (surface.pixel(0, y) == TracePoints::LeftTraceColour)
+            return y;
+    }
+    return -1;
+}
+
+TEST_F(PulseWindowTest, WithSyncOnEverySweepStartsAtTheRiseAndTheRecordingHoldsEveryPlayedPair) {
+    // A 1000 Hz sine on the left, 48 pairs a period, so that a 444-pair sweep ends a quarter
+    // period past a rise; a pseudo-random right channel makes every pair of the signal unique.
+    constexpr int rate = 48000;
+    constexpr std::size_t pairs = 4 * rate;
+    Channels signal = pseudoRandomSignal(pairs, 1000);
+    for (std::size_t i = 0; i < pairs; ++i)
+        signal.left[i] =
+            static_cast<std::int16_t>(std::lround(20000 * std::sin(2 * std::numbers::pi * i / 48.0)));
+    ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+    ASSERT_NO_FATAL_FAILURE(choose(rate));
+    auto* length = control<QLineEdit>("lengthEdit");
+    length->setText(QStringLiteral("444"));
+    QTest::keyClick(length, Qt::Key_Return);
+    click("leftCheck");
+    click("rightCheck");
+    click("syncPlusRadio");
+    click("startButton");
+    ASSERT_TRUE(settle());
+    click("recordStartRadio");
+    ASSERT_TRUE(recordMore(rate / 5, 5000)) << "nothing was recorded\n" << messageList();
+    ASSERT_NO_FATAL_FAILURE(play(signal));
+
+    // Rising sync at level 0: a sweep starts on the first pair above 0 after one at or below it,
+    // a left value of 1 to 2611 (20000 sin(2 pi / 48)), whose row the first column shows.
+    const double yScale = engine().yScale();
+    const auto rowOf = [yScale](int sample) {
+        return static_cast<int>(std::lround((32767 - sample) * yScale));
+    };
+    const ScopeScreen& screen = *mainWindow->scopeScreen();
+    ASSERT_TRUE(runUntil([&] { return engine().heldCount() > rate / 5 + rate / 2; }, 5000)) << messageList();
+    std::vector<int> startRows;
+    for (int look = 0; look < 20; ++look) {
+        // Pairs come in blocks that may hold whole sweeps, so the screen is looked at after
+        // unevenly many pairs, each time once a sweep has started and drawn its first column.
+        const std::int32_t target = engine().heldCount() + 2000 + 337 * look;
+        int row = -1;
+        ASSERT_TRUE(runUntil(
+            [&] {
+                row = leftTraceStartRow(screen.surface());
+                return engine().heldCount() >= target && row >= 0;
+            },
+            3000))
+            << "no sweep drawn";
+        startRows.push_back(row);
+    }
+    for (const int row : startRows)
+        EXPECT_TRUE(row >= rowOf(2611) - 1 && row <= rowOf(0) + 1)
+            << "a sweep started at row " << row << ", not between " << rowOf(2611) << " and " << rowOf(0);
+
+    ASSERT_NO_FATAL_FAILURE(waitForPlayerEnd(pairs));
+    ASSERT_TRUE(recordMore(rate / 2, 5000)) << "capture stopped early\n" << messageList();
+    click("recordStopRadio");
+    ASSERT_TRUE(settle());
+    click("saveButton");
+    EXPECT_TRUE(messages.empty()) << messageList();
+    Channels exported;
+    ASSERT_NO_FATAL_FAILURE(readExport(exported));
+    EXPECT_TRUE(matchesSignal(exported, leadingSilence(exported), signal, pairs));
 }
 
 // A steady sine on each channel, played for `pairs` pairs at `rate`.
