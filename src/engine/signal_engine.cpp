@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
 
 #include "core/rounding.h"
 #include "engine/column_map.h"
@@ -84,8 +82,6 @@ struct LiveCursor {
     std::int32_t lastDrawnX = 0;
     std::int16_t currentLeft = 0;
     std::int16_t currentRight = 0;
-    std::int32_t recordCount = 0;
-    bool full = false;
     // With sync on, a sweep starts only where the left channel crosses the level in the chosen
     // direction: a pair on the waiting side of the level arms the start, and only a pair on the
     // other side after it starts the sweep. Cleared by that pair and by every change of the sync.
@@ -96,26 +92,14 @@ struct LiveCursor {
     ColumnMap::Run run;
 };
 
-// Frees a held array.
-struct HeldArrayDeleter {
-    void operator()(std::int16_t* values) const { std::free(values); }
-};
-using HeldArray = std::unique_ptr<std::int16_t[], HeldArrayDeleter>;
-
-// A held array of zeros. calloc takes the zeros from fresh pages of the system, so an engine
-// costs no time to create and commits memory only as far as it records.
-HeldArray makeHeldArray() {
-    auto* values = static_cast<std::int16_t*>(
-        std::calloc(static_cast<std::size_t>(SignalEngine::HeldCapacity) + 1, sizeof(std::int16_t)));
-    if (values == nullptr)
-        throw std::bad_alloc();
-    return HeldArray(values);
-}
-
 struct SignalEngine::State {
-    // The held arrays, allocated once with the engine; recording never allocates.
-    HeldArray heldLeft = makeHeldArray();
-    HeldArray heldRight = makeHeldArray();
+    explicit State(Recording* given)
+        : ownRecording(given != nullptr ? nullptr : std::make_unique<Recording>())
+        , recording(given != nullptr ? *given : *ownRecording) {}
+
+    // The recording the engine records into and reviews: its own, or the one it was given.
+    std::unique_ptr<Recording> ownRecording;
+    Recording& recording;
 
     LiveCursor live;
     double yScale = 0.0;
@@ -150,7 +134,7 @@ struct SignalEngine::State {
     // (or a first review) shows the whole recording. The arithmetic runs in 64 bits: an offset
     // may be far larger than any held index before the clamps bring it back.
     void moveReviewWindow() {
-        const std::int64_t recorded = live.recordCount;
+        const std::int64_t recorded = recording.nextIndex();
         std::int64_t start = reviewStart;
         std::int64_t length = reviewLength;
         const bool moves = reviewStep != 0 || selectionSpan != 0;
@@ -188,7 +172,7 @@ struct SignalEngine::State {
     }
 };
 
-SignalEngine::SignalEngine()
+SignalEngine::SignalEngine(Recording* recording)
     : onRightPoint([](ScreenPoint) {})
     , onLeftPoint([](ScreenPoint) {})
     , onNewSweep([] {})
@@ -198,7 +182,13 @@ SignalEngine::SignalEngine()
     , onRateCount([](std::int32_t) {})
     , onReviewLength([](std::int32_t) {})
     , onChannelExported([](Channel, std::span<const std::int16_t>) {})
-    , d(std::make_unique<State>()) {}
+    , d(std::make_unique<State>(recording)) {}
+
+SignalEngine::SignalEngine()
+    : SignalEngine(nullptr) {}
+
+SignalEngine::SignalEngine(Recording& recording)
+    : SignalEngine(&recording) {}
 
 SignalEngine::~SignalEngine() = default;
 
@@ -214,8 +204,8 @@ public:
         , m_state(*engine.d)
         , m_bytes(bytes)
         , m_pairs(pairs)
-        , m_heldLeft(m_state.heldLeft.get())
-        , m_heldRight(m_state.heldRight.get()) {
+        , m_heldLeft(m_state.recording.leftData())
+        , m_heldRight(m_state.recording.rightData()) {
         reload();
     }
 
@@ -238,9 +228,14 @@ public:
     }
 
 private:
-    void publish() { m_state.live = m_live; }
+    void publish() {
+        m_state.live = m_live;
+        m_state.recording.setProgress(m_recordCount, m_full);
+    }
     void reload() {
         m_live = m_state.live;
+        m_recordCount = m_state.recording.nextIndex();
+        m_full = m_state.recording.isFull();
         m_mode = m_state.channelMode;
         m_syncSign = m_state.syncSign;
         m_syncLevel = m_state.syncLevel;
@@ -307,18 +302,18 @@ private:
 
     // Holds the current pair, or reports once per block that the held arrays are full.
     void recordPair() {
-        if (m_live.full) {
+        if (m_full) {
             if (!m_fullReported)
                 reportFull();
             return;
         }
-        m_heldLeft[m_live.recordCount] = m_live.currentLeft;
-        m_heldRight[m_live.recordCount] = m_live.currentRight;
-        if (m_live.recordCount + 1 >= HeldCapacity) {
-            m_live.full = true;
+        m_heldLeft[m_recordCount] = m_live.currentLeft;
+        m_heldRight[m_recordCount] = m_live.currentRight;
+        if (m_recordCount + 1 >= HeldCapacity) {
+            m_full = true;
             reportFull();
         } else {
-            ++m_live.recordCount;
+            ++m_recordCount;
         }
     }
 
@@ -336,9 +331,9 @@ private:
     void skipRestOfColumn() {
         std::int64_t run = std::min<std::int64_t>(m_live.run.end, m_live.sweepLength) - m_live.sweepPosition;
         run = std::min<std::int64_t>(run, static_cast<std::int64_t>(m_pairs - m_next));
-        const bool storing = records(m_mode) && !m_live.full;
+        const bool storing = records(m_mode) && !m_full;
         if (storing)
-            run = std::min<std::int64_t>(run, HeldCapacity - 1 - m_live.recordCount);
+            run = std::min<std::int64_t>(run, HeldCapacity - 1 - m_recordCount);
         if (run <= 0)
             return;
         const std::uint8_t* first = pairAt(m_next);
@@ -353,13 +348,13 @@ private:
     }
 
     void storeRun(const std::uint8_t* first, std::int64_t run) {
-        std::int16_t* left = m_heldLeft + m_live.recordCount;
-        std::int16_t* right = m_heldRight + m_live.recordCount;
+        std::int16_t* left = m_heldLeft + m_recordCount;
+        std::int16_t* right = m_heldRight + m_recordCount;
         for (std::int64_t k = 0; k < run; ++k) {
             left[k] = readSample(first + k * BytesPerPair);
             right[k] = readSample(first + k * BytesPerPair + 2);
         }
-        m_live.recordCount += static_cast<std::int32_t>(run);
+        m_recordCount += static_cast<std::int32_t>(run);
     }
 
     SignalEngine& m_engine;
@@ -374,6 +369,9 @@ private:
     bool m_fullReported = false;
 
     LiveCursor m_live;
+    // The recording's next index and full state, written back with the rest at publish().
+    std::int32_t m_recordCount = 0;
+    bool m_full = false;
     std::uint8_t m_mode = 0;
     std::int16_t m_syncSign = 0;
     std::int32_t m_syncLevel = 0;
@@ -414,8 +412,7 @@ void SignalEngine::setChannelMode(ChannelMode mode) {
     s.previousMode = s.channelMode;
     s.channelMode = modeBits(mode);
     if (records(s.channelMode) && !records(s.previousMode)) {
-        s.live.recordCount = 0;
-        s.live.full = false;
+        s.recording.startAgain();
     } else if (!records(s.channelMode) && records(s.previousMode)) {
         onRecordingEnded();
     }
@@ -423,13 +420,7 @@ void SignalEngine::setChannelMode(ChannelMode mode) {
 
 void SignalEngine::takeRecording(std::span<const std::int16_t> left, std::span<const std::int16_t> right) {
     State& s = *d;
-    const std::size_t pairs = std::min({left.size(), right.size(), static_cast<std::size_t>(HeldCapacity)});
-    std::copy_n(left.begin(), pairs, s.heldLeft.get());
-    std::copy_n(right.begin(), pairs, s.heldRight.get());
-    // A recording that fills every held index is full, with recordCount on the last index, as
-    // one recorded here would be.
-    s.live.full = pairs == static_cast<std::size_t>(HeldCapacity);
-    s.live.recordCount = static_cast<std::int32_t>(s.live.full ? pairs - 1 : pairs);
+    s.recording.replace(left, right);
     s.reviewStart = 0;
     s.reviewLength = 0;
     s.selectionPending = false;
@@ -485,7 +476,9 @@ void SignalEngine::drawReview(double gainFactor) {
     // The window closes on the index after its last pair, which lies past the recording when the
     // window reaches its end: that index takes its column, but its value was never recorded (0,
     // or what an earlier, longer recording left), so nothing is drawn for it.
-    const std::int64_t held = heldCount();
+    const std::span<const std::int16_t> heldLeft = s.recording.left();
+    const std::span<const std::int16_t> heldRight = s.recording.right();
+    const auto held = static_cast<std::int64_t>(heldLeft.size());
     std::int64_t i = 0;
     while (i <= last) {
         const ColumnMap::Run run = s.columns.runAt(i);
@@ -497,9 +490,9 @@ void SignalEngine::drawReview(double gainFactor) {
             if (index < held) {
                 const auto at = static_cast<std::size_t>(index);
                 if (drawRight)
-                    onRightPoint(screenPoint(row(s.heldRight[at]), x));
+                    onRightPoint(screenPoint(row(heldRight[at]), x));
                 if (drawLeft)
-                    onLeftPoint(screenPoint(row(s.heldLeft[at]), x));
+                    onLeftPoint(screenPoint(row(heldLeft[at]), x));
             }
         }
         i = run.end;
@@ -553,7 +546,7 @@ std::int32_t SignalEngine::lastDrawnX() const {
 }
 
 std::int32_t SignalEngine::recordCount() const {
-    return d->live.recordCount;
+    return d->recording.nextIndex();
 }
 
 std::int32_t SignalEngine::processedCount() const {
@@ -581,27 +574,35 @@ bool SignalEngine::selectionPending() const {
 }
 
 std::int16_t SignalEngine::heldLeft(std::int32_t index) const {
-    return index >= 0 && index <= HeldCapacity ? d->heldLeft[static_cast<std::size_t>(index)] : 0;
+    return d->recording.leftAt(index);
 }
 
 std::int16_t SignalEngine::heldRight(std::int32_t index) const {
-    return index >= 0 && index <= HeldCapacity ? d->heldRight[static_cast<std::size_t>(index)] : 0;
+    return d->recording.rightAt(index);
 }
 
 std::int32_t SignalEngine::heldCount() const {
-    return d->live.full ? HeldCapacity : d->live.recordCount;
+    return d->recording.pairCount();
 }
 
 std::span<const std::int16_t> SignalEngine::heldLeftSamples() const {
-    return {d->heldLeft.get(), static_cast<std::size_t>(heldCount())};
+    return d->recording.left();
 }
 
 std::span<const std::int16_t> SignalEngine::heldRightSamples() const {
-    return {d->heldRight.get(), static_cast<std::size_t>(heldCount())};
+    return d->recording.right();
 }
 
 bool SignalEngine::recordingFull() const {
-    return d->live.full;
+    return d->recording.isFull();
+}
+
+Recording& SignalEngine::recording() {
+    return d->recording;
+}
+
+const Recording& SignalEngine::recording() const {
+    return d->recording;
 }
 
 } // namespace scope

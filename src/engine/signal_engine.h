@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/engine_types.h"
+#include "engine/recording.h"
 
 namespace scope {
 
@@ -23,7 +24,8 @@ namespace scope {
 // and then for the first pair beyond it, which it places at column 0. Pairs passed over while it
 // waits are counted and, in a recording mode, recorded; they are only kept off the screen.
 //
-// Recording. recordCount is the held index that the next recorded pair goes to, and never
+// Recording. The engine records into a Recording: one of its own, or the one it is given, which
+// must outlive it. recordCount is the held index that the next recorded pair goes to, and never
 // exceeds HeldCapacity - 1. The pair that fills the last index raises recordingFull() instead
 // of moving recordCount past it: from then on the recording keeps every pair it holds, stores
 // nothing more, and fires onBufferFull once for each block that tries to record, so that a
@@ -37,9 +39,12 @@ namespace scope {
 class SignalEngine {
 public:
     // Held pairs: indices 0..HeldCapacity-1 are recorded; one more index stays 0 for ever.
-    static constexpr std::int32_t HeldCapacity = 4'410'000;
+    static constexpr std::int32_t HeldCapacity = Recording::Capacity;
 
+    // An engine with a recording of its own.
     SignalEngine();
+    // An engine that records into `recording` and reviews it.
+    explicit SignalEngine(Recording& recording);
     ~SignalEngine();
     SignalEngine(const SignalEngine&) = delete;
     SignalEngine& operator=(const SignalEngine&) = delete;
@@ -69,7 +74,8 @@ public:
     void exportRecording();
     // Makes these pairs the held recording, as if recorded here: the first HeldCapacity of them,
     // the recording full when they fill it. Call with recording off; the next review shows the
-    // whole recording. Both channels hold the same number of pairs (the shorter one's).
+    // whole recording. Both channels hold the same number of pairs (the shorter one's). Where
+    // they come from is the caller's to say (Recording::setOrigin).
     void takeRecording(std::span<const std::int16_t> left, std::span<const std::int16_t> right);
 
     // Outputs, fired synchronously from inside the operations. Each does nothing until joined.
@@ -123,8 +129,13 @@ public:
     std::span<const std::int16_t> heldRightSamples() const;
     // True once the current recording has filled every held index.
     bool recordingFull() const;
+    // The recording this engine records into.
+    Recording& recording();
+    const Recording& recording() const;
 
 private:
+    explicit SignalEngine(Recording* recording);
+
     // Draws the review window's first sample of each column, with the gain factor (101 - g) / 10.
     void drawReview(double gainFactor);
 
