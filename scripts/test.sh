@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, then builds and runs every test: the whole suite in
-# the release and asan kinds (the throughput tests, label perf, apart), the long statistical sound
-# checks (label sound-long) once in release, clang-tidy and a smoke run of each benchmark on the
+# the release and asan kinds (the throughput tests, label perf, apart), the long checks (labels
+# sound-long and window-manager-long) once in release, clang-tidy and a smoke run of each benchmark on the
 # release build, and the capture tests in the tsan kind. Exits non-zero
 # on any failure; a failed throughput test is reported loudly but does not fail the run, since a
 # shared machine can be too busy to keep up for reasons that are not the program's.
@@ -62,10 +62,11 @@ for kind in release asan; do
   ctest --preset "$kind" -L sound -LE "perf|long" || status=1
 
   if [ "$kind" = release ]; then
-    # --- the long statistical sound checks, against both servers ------------------------------
-    step "long sound checks, short form (sound-long; scripts/soak.sh runs them at full size)"
+    # --- the long checks: the statistical sound checks against both servers, and the program --
+    # --- started many times under a real window manager ---------------------------------------
+    step "long checks, short form (sound-long, window-manager-long; scripts/soak.sh runs the sound ones at full size)"
     ctest --preset release -L long || status=1
-    # --- end long sound checks ----------------------------------------------------------------
+    # --- end long checks ----------------------------------------------------------------------
 
     # --- clang-tidy over src/, with the release build's compile_commands.json ----------------
     step "clang-tidy"

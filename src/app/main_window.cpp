@@ -458,7 +458,6 @@ void MainWindow::startUp() {
     m_help->startUp();
     m_controlPanel->startUp();
     sendScreenSize();
-    m_frame->lockMaximize();
 }
 
 void MainWindow::sendScreenSize() {

@@ -11,8 +11,19 @@
 
 namespace scope {
 
+namespace {
+
+// Every flag is set before the window is first shown: a shown window whose flags change is
+// hidden and shown again, and a window manager may then never map it. Without the maximize
+// hint the window manager offers no maximize box or action.
+constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                       Qt::WindowCloseButtonHint;
+
+} // namespace
+
 MainWindowFrame::MainWindowFrame(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent, FrameFlags) {
     // An audio file dropped on the window is opened for review.
     setAcceptDrops(true);
 }
@@ -40,18 +51,6 @@ void MainWindowFrame::layOut() {
         m_fill->setGeometry(barWidth, PanelHeight, std::max(0, width - barWidth), below);
 }
 
-void MainWindowFrame::lockMaximize() {
-    m_maximizeLocked = true;
-    const bool wasVisible = isVisible();
-    const QPoint position = pos();
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    // Changing the flags of a shown window hides it; show it again where it was.
-    if (wasVisible) {
-        move(position);
-        show();
-    }
-}
-
 void MainWindowFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOut();
@@ -65,8 +64,7 @@ void MainWindowFrame::closeEvent(QCloseEvent* event) {
 
 void MainWindowFrame::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_maximizeLocked &&
-        (windowState() & Qt::WindowMaximized))
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         setWindowState(windowState() & ~Qt::WindowMaximized);
 }
 

@@ -6,7 +6,10 @@ namespace scope {
 
 // The top-level window of the oscilloscope. It lays its three docked children out itself (the
 // control panel along the top, the sync level bar down the left, the screen filling the rest)
-// and reports resizes and the close box to MainWindow. Call from the GUI thread only.
+// and reports resizes and the close box to MainWindow. It cannot be maximized: it is built
+// without a maximize box, and a maximize request from the window system is turned back into the
+// normal state. It can still be resized by its frame and minimized. Call from the GUI thread
+// only.
 class MainWindowFrame : public QWidget {
     Q_OBJECT
 public:
@@ -19,10 +22,6 @@ public:
     void setDockedChildren(QWidget* top, QWidget* left, QWidget* fill);
     // Lays the docked children out for the current client size. No child takes a negative size.
     void layOut();
-    // From now on the window cannot be maximized: the maximize box is gone and a maximize
-    // request from the window system is turned back into the normal state.
-    void lockMaximize();
-    bool isMaximizeLocked() const { return m_maximizeLocked; }
 
 signals:
     // On every size change, after the children have been laid out again.
@@ -43,7 +42,6 @@ private:
     QWidget* m_top = nullptr;
     QWidget* m_left = nullptr;
     QWidget* m_fill = nullptr;
-    bool m_maximizeLocked = false;
 };
 
 } // namespace scope

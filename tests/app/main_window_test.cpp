@@ -168,7 +168,6 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Осцилограф"));
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_TRUE(window->isMaximizeLocked());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(mainWindow->linksEnabled());
 
@@ -182,6 +181,34 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
 }
 
 TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
+TEST_F(MainWindowTest, EveryWindowFlagIsSetBeforeTheWindowIsFirstShown) {
+    // A shown window whose flags change is hidden and shown again; under a window manager it may
+    // then never be mapped. So the flags are final before the first show and stay so.
+    auto* window = mainWindow->frame();
+    const Qt::WindowFlags built = window->windowFlags();
+    EXPECT_FALSE(built & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(built & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(built & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(built & Qt::WindowTitleHint);
+    int hides = 0;
+    struct HideCounter : QObject {
+        int* count;
+        explicit HideCounter(int* c)
+            : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Hide)
+                ++*count;
+            return false;
+        }
+    } counter(&hides);
+    window->installEventFilter(&counter);
+    start();
+    EXPECT_EQ(hides, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowFlags(), built);
+    window->removeEventFilter(&counter);
+}
+
     start();
     mainWindow->frame()->showMaximized();
     QCoreApplication::processEvents();
