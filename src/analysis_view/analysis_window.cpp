@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+#include "analysis_view/elided_label.h"
 #include "analysis_view/reading_texts.h"
 #include "analysis_view/spectrum_plot.h"
 #include "analysis_view/xy_plot.h"
@@ -24,6 +26,21 @@ namespace {
 constexpr std::int32_t DefaultSpectrumSize = 8192;
 // Live averaging follows about this many refreshes, about a second.
 constexpr std::int32_t LiveAveragedRuns = 5;
+// The settings group and its keys.
+const QString SettingsGroup = QStringLiteral("analysisWindow");
+const QString TabKey = QStringLiteral("tab");
+const QString SizeKey = QStringLiteral("spectrumSize");
+const QString WindowKey = QStringLiteral("spectrumWindow");
+const QString AveragingKey = QStringLiteral("averaging");
+const QString LogFrequencyKey = QStringLiteral("logFrequency");
+const QString GeometryKey = QStringLiteral("geometry");
+
+// Chooses the entry of `combo` whose data is `value`, if there is one.
+void chooseData(QComboBox* combo, const QVariant& value) {
+    const int index = combo->findData(value);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
 
 template <typename T> std::span<const T> lastOf(const std::vector<T>& values, std::int32_t count) {
     return std::span<const T>(values).last(
@@ -39,9 +56,10 @@ AnalysisWindow::AnalysisWindow(QWidget* owner)
     resize(600, 600);
 
     auto* layout = new QVBoxLayout(this);
-    m_sourceLabel = new QLabel(QStringLiteral("Нет данных: запустите захват или просмотр записи."), this);
+    // One line whatever it says, so that the table and the tabs below never move.
+    m_sourceLabel = new ElidedLabel(this);
     m_sourceLabel->setObjectName(QStringLiteral("analysisSource"));
-    m_sourceLabel->setWordWrap(true);
+    m_sourceLabel->setText(headerText());
     layout->addWidget(m_sourceLabel);
     buildReadingsTable();
     layout->addWidget(m_readingsTable);
@@ -59,9 +77,53 @@ AnalysisWindow::AnalysisWindow(QWidget* owner)
     m_refreshTimer->setTimerType(Qt::PreciseTimer);
     connect(m_refreshTimer, &QTimer::timeout, this, &AnalysisWindow::refreshLive);
     spectrumSettingsChanged();
+    restoreSettings();
+    connect(m_views, &QTabWidget::currentChanged, this, &AnalysisWindow::rememberSettings);
+    connect(m_logFrequencyCheck, &QCheckBox::toggled, this, &AnalysisWindow::rememberSettings);
 }
 
-AnalysisWindow::~AnalysisWindow() = default;
+AnalysisWindow::~AnalysisWindow() {
+    // The program may end with the window open.
+    if (isVisible())
+        rememberPlace();
+}
+
+void AnalysisWindow::restoreSettings() {
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    m_views->setCurrentIndex(std::clamp(settings.value(TabKey, 0).toInt(), 0, m_views->count() - 1));
+    chooseData(m_sizeCombo, settings.value(SizeKey, DefaultSpectrumSize).toInt());
+    chooseData(m_windowCombo, settings.value(WindowKey, static_cast<int>(SpectrumWindow::Hann)).toInt());
+    m_averagingCheck->setChecked(settings.value(AveragingKey, false).toBool());
+    m_logFrequencyCheck->setChecked(settings.value(LogFrequencyKey, false).toBool());
+    // restoreGeometry keeps the window on a screen that is there now.
+    m_placeRemembered = restoreGeometry(settings.value(GeometryKey).toByteArray());
+    m_settingsRestored = true;
+}
+
+void AnalysisWindow::rememberSettings() const {
+    // While the window is built and its remembered settings taken, the controls pass through
+    // states that are nobody's choice.
+    if (!m_settingsRestored)
+        return;
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    settings.setValue(TabKey, m_views->currentIndex());
+    settings.setValue(SizeKey, spectrumSize());
+    settings.setValue(WindowKey, static_cast<int>(spectrumWindow()));
+    settings.setValue(AveragingKey, averaging());
+    settings.setValue(LogFrequencyKey, m_logFrequencyCheck->isChecked());
+}
+
+void AnalysisWindow::rememberPlace() const {
+    // A window never shown has no place of its own yet: where it first opens is the main
+    // window's choice.
+    if (!m_everShown)
+        return;
+    QSettings settings;
+    settings.beginGroup(SettingsGroup);
+    settings.setValue(GeometryKey, saveGeometry());
+}
 
 void AnalysisWindow::buildReadingsTable() {
     const QStringList names = readingNames();
@@ -138,6 +200,7 @@ bool AnalysisWindow::averaging() const {
 }
 
 void AnalysisWindow::spectrumSettingsChanged() {
+    rememberSettings();
     m_leftSpectrum = std::make_unique<Spectrum>(spectrumSize(), spectrumWindow());
     m_rightSpectrum = std::make_unique<Spectrum>(spectrumSize(), spectrumWindow());
     if (m_result.source == Source::Review) {
@@ -153,7 +216,8 @@ void AnalysisWindow::spectrumSettingsChanged() {
 void AnalysisWindow::takeBlock(std::span<const std::uint8_t> block) {
     if (!m_history)
         return;
-    if (m_result.source != Source::Live) {
+    if (m_result.source != Source::Live || m_liveStopped) {
+        m_liveStopped = false;
         m_history->clear();
         m_measuredUpTo = -1;
         m_leftSpectrum->clear();
@@ -185,6 +249,14 @@ void AnalysisWindow::refreshLive() {
     m_rightSpectrum->add(lastOf(m_right, size));
     m_xyPlot->setPairs(sweepLeft, sweepRight);
     showResult();
+}
+
+void AnalysisWindow::captureStopped() {
+    if (m_result.source != Source::Live || m_liveStopped)
+        return;
+    refreshLive();
+    m_liveStopped = true;
+    m_sourceLabel->setText(headerText());
 }
 
 void AnalysisWindow::showReview(std::span<const std::int16_t> left, std::span<const std::int16_t> right,
@@ -229,21 +301,7 @@ void AnalysisWindow::showResult() {
     m_result.leftPeak = m_leftSpectrum->highestPeak(m_result.rate);
     m_result.rightPeak = m_rightSpectrum->highestPeak(m_result.rate);
 
-    const auto rateText = QString::number(m_result.rate, 'f', 0);
-    if (m_result.source == Source::Live) {
-        m_sourceLabel->setText(QStringLiteral("Живой сигнал, %1 Гц. Показания и XY: последняя развёртка "
-                                              "(пар: %2); спектр: последние пары (%3).")
-                                   .arg(rateText)
-                                   .arg(m_result.measuredPairs)
-                                   .arg(spectrumSize()));
-    } else {
-        const std::int32_t last = m_result.firstPair + std::max(m_result.measuredPairs, 1) - 1;
-        m_sourceLabel->setText(QStringLiteral("Просмотр записи, %1 Гц: пары %2–%3 (пар: %4).")
-                                   .arg(rateText)
-                                   .arg(m_result.firstPair)
-                                   .arg(last)
-                                   .arg(m_result.measuredPairs));
-    }
+    m_sourceLabel->setText(headerText());
     const QStringList left = readingTexts(m_result.left);
     const QStringList right = readingTexts(m_result.right);
     for (int row = 0; row < m_readingsTable->rowCount(); ++row) {
@@ -260,8 +318,33 @@ void AnalysisWindow::showResult() {
     m_spectrumPlot->setSpectra(m_leftSpectrum->levelsDbfs(), m_rightSpectrum->levelsDbfs(), binWidth);
 }
 
+QString AnalysisWindow::headerText() const {
+    const auto rateText = QString::number(m_result.rate, 'f', 0);
+    switch (m_result.source) {
+    case Source::None:
+        break;
+    case Source::Live:
+        return (m_liveStopped
+                    ? QStringLiteral("Захват остановлен: последний живой сигнал, %1 Гц. Показания и XY: "
+                                     "последняя развёртка (пар: %2); спектр: последние пары (%3).")
+                    : QStringLiteral("Живой сигнал, %1 Гц. Показания и XY: последняя развёртка "
+                                     "(пар: %2); спектр: последние пары (%3)."))
+            .arg(rateText)
+            .arg(m_result.measuredPairs)
+            .arg(spectrumSize());
+    case Source::Review:
+        return QStringLiteral("Просмотр записи, %1 Гц: пары %2–%3 (пар: %4).")
+            .arg(rateText)
+            .arg(m_result.firstPair)
+            .arg(m_result.firstPair + std::max(m_result.measuredPairs, 1) - 1)
+            .arg(m_result.measuredPairs);
+    }
+    return QStringLiteral("Нет данных: запустите захват или просмотр записи.");
+}
+
 void AnalysisWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    m_everShown = true;
     // The table is as tall as its rows: no empty space, no scroll bar.
     m_readingsTable->setFixedHeight(m_readingsTable->horizontalHeader()->height() +
                                     m_readingsTable->verticalHeader()->length() +
@@ -274,10 +357,14 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
 
 void AnalysisWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    rememberPlace();
     m_refreshTimer->stop();
     // Pairs that came while hidden were never kept: the live analysis starts afresh when shown.
-    if (m_result.source == Source::Live)
+    if (m_result.source == Source::Live) {
         m_result.source = Source::None;
+        m_liveStopped = false;
+        m_sourceLabel->setText(headerText());
+    }
     emit shownChanged(false);
 }
 

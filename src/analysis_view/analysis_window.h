@@ -22,6 +22,7 @@ class QTimer;
 
 namespace scope {
 
+class ElidedLabel;
 class SpectrumPlot;
 class XyPlot;
 
@@ -33,6 +34,10 @@ class XyPlot;
 // last sweep's worth of pairs, the spectrum over the last `size` pairs, about five times a second
 // and only when new pairs came. In review, it measures the pairs given to showReview, once.
 // While hidden it computes nothing, and whoever feeds it should stop feeding it (shownChanged).
+// When capture stops, the live picture stays and the header says that it is the last one.
+//
+// Its view and spectrum settings and its place on the screen are kept between runs in the
+// program's settings (group "analysisWindow"), written as they change and when it closes.
 //
 // GUI thread only.
 class AnalysisWindow : public QWidget {
@@ -77,6 +82,11 @@ public:
                     std::int32_t firstPair, std::int32_t rate);
     // Measures the newest live pairs now, if any came since the last time.
     void refreshLive();
+    // Capture has stopped: the live picture is measured up to the last pair and kept, marked as
+    // the last one; the next block starts the live analysis afresh.
+    void captureStopped();
+    // Whether a place on the screen was remembered from an earlier run and taken at start.
+    bool placeRemembered() const { return m_placeRemembered; }
 
     const Result& result() const { return m_result; }
     std::int32_t spectrumSize() const;
@@ -85,6 +95,8 @@ public:
     SpectrumPlot* spectrumPlot() const { return m_spectrumPlot; }
     XyPlot* xyPlot() const { return m_xyPlot; }
     QTableWidget* readingsTable() const { return m_readingsTable; }
+    ElidedLabel* header() const { return m_sourceLabel; }
+    QTabWidget* views() const { return m_views; }
 
 signals:
     // The window came on screen (true: shown, or restored) or went off it (false: hidden, closed
@@ -101,6 +113,10 @@ private:
     void spectrumSettingsChanged();
     void measureReview();
     void showResult();
+    QString headerText() const;
+    void restoreSettings();
+    void rememberSettings() const;
+    void rememberPlace() const;
 
     std::unique_ptr<PairHistory> m_history; // made when first shown
     std::int64_t m_measuredUpTo = -1;       // the history's count of appended pairs last measured
@@ -109,8 +125,13 @@ private:
     std::unique_ptr<Spectrum> m_leftSpectrum;
     std::unique_ptr<Spectrum> m_rightSpectrum;
     Result m_result;
+    // The live picture is of a capture that has stopped.
+    bool m_liveStopped = false;
+    bool m_placeRemembered = false;
+    bool m_settingsRestored = false;
+    bool m_everShown = false;
 
-    QLabel* m_sourceLabel = nullptr;
+    ElidedLabel* m_sourceLabel = nullptr;
     QTableWidget* m_readingsTable = nullptr;
     QTabWidget* m_views = nullptr;
     QComboBox* m_sizeCombo = nullptr;

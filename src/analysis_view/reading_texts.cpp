@@ -1,5 +1,6 @@
 #include "analysis_view/reading_texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scope {
@@ -12,10 +13,19 @@ const QString None = QStringLiteral("—");
 QString significant(double value) {
     const double size = std::abs(value);
     const int wholeDigits = size >= 1 ? static_cast<int>(std::floor(std::log10(size))) + 1 : 1;
-    return QString::number(value, 'f', std::max(0, 6 - wholeDigits));
+    return decimalText(value, 'f', std::max(0, 6 - wholeDigits));
 }
 
 } // namespace
+
+QString decimalText(double value, char format, int precision) {
+    QString text = QString::number(value, format, precision);
+    const bool zero =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'-' || c == u'0' || c == u'.'; });
+    if (zero && text.startsWith(u'-'))
+        text.remove(0, 1);
+    return text.replace(u'.', u',');
+}
 
 QString frequencyText(std::optional<double> hz) {
     return hz ? significant(*hz) + QStringLiteral(" Гц") : None;
@@ -33,9 +43,9 @@ QString periodText(std::optional<double> seconds) {
 
 QString levelText(double level, int decimals) {
     const double dbfs = levelDbfs(std::abs(level));
-    const QString dbText = std::isinf(dbfs) ? QStringLiteral("-∞") : QString::number(dbfs, 'f', 2);
+    const QString dbText = std::isinf(dbfs) ? QStringLiteral("-∞") : decimalText(dbfs, 'f', 2);
     return QStringLiteral("%1 · %2 % · %3 dBFS")
-        .arg(QString::number(level, 'f', decimals), QString::number(levelPercent(level), 'f', 2), dbText);
+        .arg(decimalText(level, 'f', decimals), decimalText(levelPercent(level), 'f', 2), dbText);
 }
 
 QStringList readingNames() {
@@ -55,7 +65,7 @@ QString peakText(std::optional<SpectrumPeak> peak) {
     if (!peak)
         return None;
     return QStringLiteral("%1, %2 dBFS")
-        .arg(frequencyText(peak->frequencyHz), QString::number(peak->levelDbfs, 'f', 2));
+        .arg(frequencyText(peak->frequencyHz), decimalText(peak->levelDbfs, 'f', 2));
 }
 
 } // namespace scope

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis_view/reading_texts.h"
 #include "screen/scope_screen.h"
 #include "screen/trace_points.h"
 
@@ -21,8 +22,8 @@ constexpr QRgb TextColour = 0xFFE0FFE0u;
 
 QString hzLabel(double hz) {
     if (hz >= 1000)
-        return QStringLiteral("%1k").arg(hz / 1000, 0, 'g', 3);
-    return QString::number(hz, 'g', 3);
+        return decimalText(hz / 1000, 'g', 3) + u'k';
+    return decimalText(hz, 'g', 3);
 }
 
 // A step of 1, 2 or 5 times a power of ten that gives about `count` grid lines over `span`.
@@ -127,7 +128,7 @@ void SpectrumPlot::drawGrid(QPainter& painter) const {
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         painter.setPen(QColor::fromRgb(TextColour));
         painter.drawText(QRectF(0, y - 8, LeftMargin - 4, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(db, 'f', 0));
+                         decimalText(db, 'f', 0));
     }
     // Frequencies: decades and their 2 and 5 on the log axis, round steps on the linear one.
     std::vector<double> marks;

@@ -296,10 +296,12 @@ void MainWindow::joinAnalysis() {
     m_analysis->rateSource = [this] { return m_captureSession->rate(); };
     m_analysis->sweepLengthSource = [this] { return m_engine->sweepLength(); };
     QObject::connect(m_analysisAction, &QAction::toggled, window(), [this](bool on) {
-        // It first opens beside the main window, then wherever the user leaves it.
+        // It first opens where it was left in the last run, or else beside the main window; then
+        // wherever the user leaves it.
         if (on && !m_analysisPlaced) {
             m_analysisPlaced = true;
-            m_analysis->move(m_frame->frameGeometry().topRight() + QPoint(8, 0));
+            if (!m_analysis->placeRemembered())
+                m_analysis->move(m_frame->frameGeometry().topRight() + QPoint(8, 0));
         }
         m_analysis->setVisible(on);
         if (on) {
@@ -309,6 +311,11 @@ void MainWindow::joinAnalysis() {
     });
     QObject::connect(m_analysis, &AnalysisWindow::shownChanged, window(),
                      [this](bool shown) { analysisShown(shown); });
+    QObject::connect(m_captureSession.get(), &CaptureSession::runningChanged, m_analysis,
+                     [this](bool running) {
+                         if (!running)
+                             m_analysis->captureStopped();
+                     });
 }
 
 void MainWindow::analysisShown(bool shown) {

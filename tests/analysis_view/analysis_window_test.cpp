@@ -1,6 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLayout>
+#include <QSettings>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "analysis_view/analysis_window.h"
+#include "analysis_view/elided_label.h"
 #include "support/wait_until.h"
 
 namespace scope {
@@ -59,6 +63,11 @@ double sine(double amplitude, double hz, double t) {
     return amplitude * std::sin(2 * std::numbers::pi * hz * t + 0.4);
 }
 
+// Each test starts without remembered settings (the test main keeps them apart from the user's).
+struct NoSettings {
+    NoSettings() { QSettings().clear(); }
+};
+
 class AnalysisWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,6 +81,7 @@ protected:
     }
     QString cell(int row, int column) const { return window.readingsTable()->item(row, column)->text(); }
 
+    NoSettings noSettings;
     AnalysisWindow window{nullptr};
     std::int32_t sweep = 4800;
 };
@@ -99,9 +109,11 @@ TEST_F(AnalysisWindowTest, LiveItMeasuresTheLastSweepAndShowsItInTheTable) {
     EXPECT_NEAR(result.leftPeak->levelDbfs, 20 * std::log10(8000 / 32768.0), 0.01);
     EXPECT_FALSE(result.rightPeak.has_value());
 
-    EXPECT_EQ(cell(0, 0), QStringLiteral("500.000 Гц"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("500,000 Гц"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("—"));
-    EXPECT_EQ(cell(3, 0), QStringLiteral("8000 · 24.41 % · -12.25 dBFS"));
+    EXPECT_EQ(cell(3, 0), QStringLiteral("8000 · 24,41 % · -12,25 dBFS"));
+    // Silence: a mean of exactly zero reads without a sign.
+    EXPECT_EQ(cell(5, 1), QStringLiteral("0,00 · 0,00 % · -∞ dBFS"));
 }
 
 TEST_F(AnalysisWindowTest, LiveReadingsRefreshByThemselvesOnlyWhenNewPairsCome) {
@@ -232,6 +244,126 @@ TEST_F(AnalysisWindowTest, TheFirstBlockAfterAReviewReturnsToTheLiveSignal) {
     EXPECT_EQ(window.result().source, AnalysisWindow::Source::Live);
     EXPECT_EQ(window.result().measuredPairs, 3000);
     EXPECT_EQ(window.result().left.maximum, 7);
+}
+
+// The header, the table and the tabs where they are now, once the layout has placed them.
+struct Layout {
+    int headerHeight;
+    int tableTop;
+    int viewsTop;
+    friend bool operator==(const Layout&, const Layout&) = default;
+};
+
+Layout layoutOf(AnalysisWindow& window) {
+    window.layout()->activate();
+    QCoreApplication::processEvents();
+    return {window.header()->height(), window.readingsTable()->geometry().top(),
+            window.views()->geometry().top()};
+}
+
+void PrintTo(const Layout& l, std::ostream* out) {
+    *out << "header " << l.headerHeight << ", table at " << l.tableTop << ", tabs at " << l.viewsTop;
+}
+
+TEST_F(AnalysisWindowTest, TheHeaderSaysWhatIsShownOnOneLineAndNothingBelowItMoves) {
+    window.resize(420, 600);
+    window.show();
+    const int windowWidth = window.width();
+    const Layout empty = layoutOf(window);
+    EXPECT_TRUE(window.header()->text().startsWith(QStringLiteral("Нет данных")));
+
+    feed(generate(
+        9600, [](double t) { return sine(8000, 500.0, t); }, [](double) { return 0.0; }));
+    window.refreshLive();
+    EXPECT_TRUE(window.header()->text().startsWith(QStringLiteral("Живой сигнал, 48000 Гц")))
+        << window.header()->text().toStdString();
+    EXPECT_EQ(layoutOf(window), empty);
+    // The live text is longer than the window is wide: cut off on its one line, whole in the tip.
+    EXPECT_TRUE(window.header()->shownText().endsWith(QStringLiteral("…")))
+        << window.header()->shownText().toStdString();
+    EXPECT_EQ(window.header()->toolTip(), window.header()->text());
+    EXPECT_EQ(window.width(), windowWidth);
+
+    // Capture stops: the last picture stays, and the header says so.
+    window.captureStopped();
+    EXPECT_EQ(window.result().source, AnalysisWindow::Source::Live);
+    EXPECT_EQ(window.result().measuredPairs, 4800);
+    EXPECT_TRUE(window.header()->text().startsWith(QStringLiteral("Захват остановлен")))
+        << window.header()->text().toStdString();
+    EXPECT_FALSE(window.header()->text().contains(QStringLiteral("Живой сигнал")));
+    EXPECT_EQ(layoutOf(window), empty);
+
+    const Pairs recorded = generate(
+        3000, [](double) { return 5.0; }, [](double) { return 6.0; });
+    window.showReview(recorded.left, recorded.right, 200, Rate);
+    EXPECT_EQ(window.header()->text(),
+              QStringLiteral("Просмотр записи, 48000 Гц: пары 200–3199 (пар: 3000)."));
+    EXPECT_EQ(layoutOf(window), empty);
+    EXPECT_EQ(window.width(), windowWidth);
+}
+
+TEST_F(AnalysisWindowTest, AStoppedCaptureKeepsItsLastPictureUntilTheNextBlockStartsAfresh) {
+    window.show();
+    feed(generate(
+        6000, [](double) { return 1000.0; }, [](double) { return -1000.0; }));
+    // Pairs not yet measured when capture stops are measured then.
+    window.captureStopped();
+    EXPECT_EQ(window.result().left.maximum, 1000);
+    window.refreshLive();
+    EXPECT_TRUE(window.header()->text().startsWith(QStringLiteral("Захват остановлен")));
+
+    feed(generate(
+        2000, [](double) { return -50.0; }, [](double) { return 50.0; }));
+    window.refreshLive();
+    // A new capture: only its own pairs, and the header is live again.
+    EXPECT_EQ(window.result().measuredPairs, 2000);
+    EXPECT_EQ(window.result().left.maximum, -50);
+    EXPECT_TRUE(window.header()->text().startsWith(QStringLiteral("Живой сигнал")));
+}
+
+TEST_F(AnalysisWindowTest, ItsSettingsAndPlaceAreRememberedForTheNextRun) {
+    EXPECT_FALSE(window.placeRemembered());
+    EXPECT_EQ(window.spectrumSize(), 8192);
+    EXPECT_EQ(window.views()->currentIndex(), 0);
+    window.findChild<QComboBox*>(QStringLiteral("spectrumSizeCombo"))->setCurrentIndex(0);
+    const std::int32_t size = window.spectrumSize();
+    ASSERT_NE(size, 8192);
+    auto* kind = window.findChild<QComboBox*>(QStringLiteral("spectrumWindowCombo"));
+    kind->setCurrentIndex(kind->findData(static_cast<int>(SpectrumWindow::FlatTop)));
+    window.findChild<QCheckBox*>(QStringLiteral("averagingCheck"))->setChecked(true);
+    window.findChild<QCheckBox*>(QStringLiteral("logFrequencyCheck"))->setChecked(true);
+    window.views()->setCurrentIndex(1);
+    window.show();
+    window.setGeometry(130, 140, 520, 610);
+    QCoreApplication::processEvents();
+    const QRect place = window.geometry();
+    window.hide();
+
+    AnalysisWindow next(nullptr);
+    EXPECT_EQ(next.spectrumSize(), size);
+    EXPECT_EQ(next.spectrumWindow(), SpectrumWindow::FlatTop);
+    EXPECT_TRUE(next.averaging());
+    EXPECT_TRUE(next.findChild<QCheckBox*>(QStringLiteral("logFrequencyCheck"))->isChecked());
+    EXPECT_EQ(next.views()->currentIndex(), 1);
+    EXPECT_TRUE(next.placeRemembered());
+    EXPECT_EQ(next.geometry().size(), place.size());
+    EXPECT_EQ(next.geometry().topLeft(), place.topLeft());
+}
+
+TEST_F(AnalysisWindowTest, SettingsThatNoLongerFitAreLeftAtTheirDefaults) {
+    {
+        QSettings settings;
+        settings.beginGroup(QStringLiteral("analysisWindow"));
+        settings.setValue(QStringLiteral("spectrumSize"), 1000);
+        settings.setValue(QStringLiteral("spectrumWindow"), 77);
+        settings.setValue(QStringLiteral("tab"), 9);
+        settings.setValue(QStringLiteral("geometry"), QByteArray("not a geometry"));
+    }
+    AnalysisWindow next(nullptr);
+    EXPECT_EQ(next.spectrumSize(), 8192);
+    EXPECT_EQ(next.spectrumWindow(), SpectrumWindow::Hann);
+    EXPECT_EQ(next.views()->currentIndex(), 1);
+    EXPECT_FALSE(next.placeRemembered());
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include "analysis/readings.h"
 #include "analysis_view/analysis_window.h"
+#include "analysis_view/elided_label.h"
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
 #include "app/start_options.h"
@@ -697,6 +698,29 @@ TEST_F(MainWindowTest, TheAnalysisTakesCapturedBlocksOnlyWhileItIsOpen) {
     play(tones(1000, 441.0));
     analysis.refreshLive();
     EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::None);
+}
+
+TEST_F(MainWindowTest, AfterStopTheAnalysisSaysItShowsTheLastLivePicture) {
+    start();
+    AnalysisWindow& analysis = *mainWindow->analysis();
+    mainWindow->analysisAction()->setChecked(true);
+    click("startButton");
+    play(tones(50000, 441.0));
+    analysis.refreshLive();
+    ASSERT_TRUE(analysis.header()->text().startsWith(QStringLiteral("Живой сигнал")));
+    const int height = analysis.header()->height();
+
+    click("stopButton");
+    EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::Live);
+    EXPECT_TRUE(analysis.header()->text().startsWith(QStringLiteral("Захват остановлен")))
+        << analysis.header()->text().toStdString();
+    EXPECT_EQ(analysis.header()->height(), height);
+    // The next start is measured afresh.
+    click("startButton");
+    play(tones(3000, 441.0));
+    analysis.refreshLive();
+    EXPECT_EQ(analysis.result().measuredPairs, 3000);
+    EXPECT_TRUE(analysis.header()->text().startsWith(QStringLiteral("Живой сигнал")));
 }
 
 // What the main window shows after the same blocks, with the analysis open or not.
