@@ -27,7 +27,7 @@ info=$(dpkg-deb -I "$deb")
 grep -q "^ Package: oscilloscope$" <<<"$info" || fail "package name"
 grep -q "^ Version: $version$" <<<"$info" || fail "version is not $version"
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
-for library in libqt6widgets6 libportaudio2 libpulse0 libc6; do
+for library in libqt6widgets6 libportaudio2 libpulse0 libc6 qt6-translations-l10n libsndfile1; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: '$depends'"
 done
 

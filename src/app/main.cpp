@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "app/about_box.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/qt_translation.h"
 #include "app/start_options.h"
 #include "capture/pulse_sound_library.h"
 #include "capture/sound_system.h"
@@ -115,6 +117,8 @@ int main(int argc, char* argv[]) {
         QMessageBox box(QMessageBox::NoIcon, scope::aboutTitle(), scope::aboutText(), QMessageBox::Ok);
         box.exec();
         return 0;
+        QTranslator qtTranslation;
+        scope::installQtTranslation(qtTranslation);
     }
     case scope::CommandLine::Action::Run:
         break;
@@ -128,3 +132,5 @@ int main(int argc, char* argv[]) {
     const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
     return runMainWindow(application, *library, commandLine.options);
 }
+    QTranslator qtTranslation;
+    scope::installQtTranslation(qtTranslation);
