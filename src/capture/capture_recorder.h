@@ -36,8 +36,11 @@ public:
     // How long a stop may take before it is given up, in milliseconds.
     static constexpr int StopTimeoutMs = 1000;
     // How long a started stream may deliver nothing before the start counts as failed, in
-    // milliseconds: a rate the server accepts but never serves, a suspended source.
-    static constexpr int NoSignalTimeoutMs = 2000;
+    // milliseconds, counted from the moment the server has the stream ready: a rate the server
+    // accepts but never serves, a suspended source. An idle output that rewinds sleeps up to 2 s
+    // at a time (PulseAudio's null sink, and a sound card's output with timer scheduling), and
+    // its monitor gives its first data only when it wakes, so the wait is twice that.
+    static constexpr int NoSignalTimeoutMs = 4000;
 
     explicit CaptureRecorder(SoundLibrary& library, QObject* parent = nullptr);
     // Stops a running capture and waits at most about a second for the library; a library that

@@ -12,9 +12,13 @@ void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInf
     // A bare overflow flag says that something was lost, not how much: at least one pair.
     const std::int64_t missed = std::max<std::int64_t>(info.missedPairs, 0);
     const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0) + missed;
-    const std::int64_t lost = m_clock.lostBefore(info.streamTime, reported);
-    if (lost > 0)
-        markGap(lost, missed > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem);
+    const std::int64_t lost = m_clock.lostBefore(info.streamTime, reported, info.arrivalGap);
+    if (lost > 0) {
+        // Pairs dropped by a server that does not say how many, or a bare overflow flag, are the
+        // least that was lost, unless the clock counted more.
+        const bool bound = lost == reported && (missed > 0 || (info.overflowed && info.lostPairs <= 0));
+        markGap(lost, missed > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem, bound);
+    }
     if (size > 0)
         m_received.store(true, std::memory_order_relaxed);
 
@@ -64,9 +68,11 @@ std::size_t CaptureRing::pushPairs(const std::uint8_t* pairs, std::size_t count)
     return count;
 }
 
-void CaptureRing::markGap(std::int64_t lostPairs, LossCause cause) {
+void CaptureRing::markGap(std::int64_t lostPairs, LossCause cause, bool atLeast) {
     // The count goes first, so that a reader that sees the gap also sees what was lost there. A
     // gap already waiting keeps its place; this loss is added to it.
+    if (atLeast)
+        m_atLeast.store(true, std::memory_order_seq_cst);
     if (cause == LossCause::ProgramBehind)
         m_behindPairs.fetch_add(lostPairs, std::memory_order_seq_cst);
     m_lostPairs.fetch_add(lostPairs, std::memory_order_seq_cst);
@@ -81,6 +87,7 @@ void CaptureRing::reset(int rate) {
     m_gapAt.store(NoGap, std::memory_order_relaxed);
     m_lostPairs.store(0, std::memory_order_relaxed);
     m_behindPairs.store(0, std::memory_order_relaxed);
+    m_atLeast.store(false, std::memory_order_relaxed);
     m_received.store(false, std::memory_order_relaxed);
     m_writtenPairs = 0;
     m_clock.reset(rate);
@@ -112,9 +119,10 @@ PairLoss CaptureRing::takeGap() {
     m_gapAt.store(NoGap, std::memory_order_seq_cst);
     // A loss marked between these two exchanges may lend its cause to the wrong one of two gaps;
     // the counts stay right.
+    const bool atLeast = m_atLeast.exchange(false, std::memory_order_seq_cst);
     const std::int64_t behind = m_behindPairs.exchange(0, std::memory_order_seq_cst);
     const std::int64_t lost = m_lostPairs.exchange(0, std::memory_order_seq_cst);
-    return {lost, behind > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem};
+    return {lost, behind > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem, atLeast};
 }
 
 } // namespace scope

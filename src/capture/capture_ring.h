@@ -64,7 +64,8 @@ public:
     // When everything before the next gap has been read: the pairs lost there (and at any later
     // loss that did not get a gap of its own) and why, and the reader goes on past the gap.
     // Otherwise no pairs. When losses of both causes meet at one gap, the program's own falling
-    // behind is named, since that is what the user can mend. GUI thread only.
+    // behind is named, since that is what the user can mend; when any of them is only a bound,
+    // the whole count is marked as the least that was lost. GUI thread only.
     PairLoss takeGap();
 
     // Whether any pair has arrived since the reset. Any thread.
@@ -79,7 +80,7 @@ private:
     static constexpr std::uint64_t NoGap = ~std::uint64_t{0};
 
     std::size_t pushPairs(const std::uint8_t* pairs, std::size_t count);
-    void markGap(std::int64_t lostPairs, LossCause cause);
+    void markGap(std::int64_t lostPairs, LossCause cause, bool atLeast = false);
 
     boost::lockfree::spsc_queue<std::uint8_t> m_ring;
     CaptureWakeup m_wakeup;
@@ -93,6 +94,8 @@ private:
     // the program fell behind.
     std::atomic<std::int64_t> m_lostPairs{0};
     std::atomic<std::int64_t> m_behindPairs{0};
+    // Whether a loss at those gaps is only known as the least that was lost.
+    std::atomic<bool> m_atLeast{false};
     std::atomic<bool> m_received{false};
 
     // The producer's side: pairs written since the reset, the clock check, and the start of a

@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace scope {
@@ -25,7 +26,16 @@ constexpr pa_usec_t TransportSlackUsec = 500000;
 // capture before the server counts as having held the stream back (a paused server hands over,
 // late, what it never captured in time), in microseconds. The source latency of a stream with
 // 20 ms fragments stays within a few fragments; a held-back stream's rises by the whole pause.
+// A rewinding sink moves its monitor's latency by its whole buffer too, but data keeps coming
+// meanwhile: only a rise that follows as long a wait for data counts.
 constexpr pa_usec_t HeldBackUsec = 250000;
+
+// A wait for data longer than this, in microseconds, is looked at with fresh timing information
+// from the server before the data after it is taken: libpulse's own account is an
+// interpolation from the last update, which a pause of the server or of the program makes
+// stale. It is below the stream clock check's tolerance, so that every wait the check looks at
+// is seen with fresh timing.
+constexpr pa_usec_t StallUsec = 200000;
 
 // Holds the threaded main loop's lock for a scope. The lock is recursive.
 class MainloopLock {
@@ -113,11 +123,18 @@ struct PulseSoundLibrary::Private {
     // The state of a stream whose start was given up. Main loop thread.
     static void abandonedStreamState(pa_stream* stream, void*);
     static void streamRead(pa_stream* stream, std::size_t, void* userData);
+    // The fresh timing information asked for after a wait has come: the data goes out now.
+    static void timingRefreshed(pa_stream* stream, int, void* userData);
+    // Hands everything readable to the sink; the data came at `now`, after a wait of `waited`
+    // (0 when unknown). Main loop thread.
+    void readAll(pa_stream* recordStream, pa_usec_t now, pa_usec_t waited);
     // Counts what a pause in reading since the last read must have cost. Main loop thread.
     void notePause(pa_usec_t now);
-    // Counts what the server held back, by its own account of the source's latency. Main loop
-    // thread.
-    void noteHeldBack(pa_stream* recordStream);
+    // A timing update came: notes how far the source's latency rose. Main loop thread.
+    static void latencyUpdated(pa_stream* stream, void* userData);
+    // Counts what the server held back after a wait of `waited`, by its own account of the
+    // source's latency since the last read. Main loop thread.
+    void noteHeldBack(pa_usec_t waited);
     static void streamOverflow(pa_stream*, void* userData);
 
     std::chrono::milliseconds deadline;
@@ -142,10 +159,15 @@ struct PulseSoundLibrary::Private {
     pa_usec_t lastReadUsec = 0;
     // Pairs the server dropped because we read too late, not yet told with a block.
     std::int64_t pendingMissed = 0;
-    // The lowest source latency the server reported in this capture, and whether the stream is
-    // held back now (so that one pause is counted once).
+    // The lowest source latency the server reported in this capture, and the highest rise above
+    // it that the timing updates since the last read showed.
     pa_usec_t lowestSourceUsec = PA_USEC_INVALID;
-    bool heldBack = false;
+    pa_usec_t sourceRiseUsec = 0;
+    // The request for fresh timing information after a wait for data, while it runs, and when
+    // that wait ended and how long it was.
+    pa_operation* timingRefresh = nullptr;
+    pa_usec_t stallEndUsec = 0;
+    pa_usec_t stallUsec = 0;
     std::vector<std::string> sourceNames;
     std::vector<std::string> sourceDescriptions;
     std::vector<std::string> listedNames;
@@ -243,10 +265,13 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
     lastReadUsec = 0;
     pendingMissed = 0;
     lowestSourceUsec = PA_USEC_INVALID;
-    heldBack = false;
+    sourceRiseUsec = 0;
+    stallEndUsec = 0;
+    stallUsec = 0;
     pa_stream_set_state_callback(stream, &Private::streamState, this);
     pa_stream_set_read_callback(stream, &Private::streamRead, this);
     pa_stream_set_overflow_callback(stream, &Private::streamOverflow, this);
+    pa_stream_set_latency_update_callback(stream, &Private::latencyUpdated, this);
 
     // Only the fragment size matters for a record stream; the server picks the rest.
     pa_buffer_attr attributes{};
@@ -279,10 +304,17 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
 void PulseSoundLibrary::Private::detachStream() {
     sink = nullptr;
     running = false;
+    if (timingRefresh != nullptr) {
+        // Cancelled, so that its callback never comes.
+        pa_operation_cancel(timingRefresh);
+        pa_operation_unref(timingRefresh);
+        timingRefresh = nullptr;
+    }
     if (stream == nullptr)
         return;
     pa_stream_set_read_callback(stream, nullptr, nullptr);
     pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream, nullptr, nullptr);
     if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
         // A start that was given up before the server answered: the server may still create the
         // stream, and libpulse cannot disconnect it before then. It is left to disconnect itself
@@ -358,29 +390,59 @@ void PulseSoundLibrary::Private::streamOverflow(pa_stream*, void* userData) {
 
 void PulseSoundLibrary::Private::streamRead(pa_stream* stream, std::size_t, void* userData) {
     auto* self = static_cast<Private*>(userData);
-    self->notePause(pa_rtclock_now());
-    self->noteHeldBack(stream);
+    // While fresh timing is on its way, the data waits in libpulse's queue.
+    if (self->timingRefresh != nullptr)
+        return;
+    const pa_usec_t now = pa_rtclock_now();
+    const pa_usec_t waited =
+        self->lastReadUsec != 0 && now > self->lastReadUsec ? now - self->lastReadUsec : 0;
+    if (waited > StallUsec) {
+        self->stallEndUsec = now;
+        self->stallUsec = waited;
+        self->timingRefresh = pa_stream_update_timing_info(stream, &Private::timingRefreshed, self);
+        if (self->timingRefresh != nullptr)
+            return;
+    }
+    self->readAll(stream, now, waited);
+}
+
+void PulseSoundLibrary::Private::timingRefreshed(pa_stream* stream, int, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    pa_operation_unref(self->timingRefresh);
+    self->timingRefresh = nullptr;
+    self->readAll(stream, self->stallEndUsec, self->stallUsec);
+}
+
+void PulseSoundLibrary::Private::readAll(pa_stream* recordStream, pa_usec_t now, pa_usec_t waited) {
+    const bool first = lastReadUsec == 0;
+    notePause(now);
+    noteHeldBack(waited);
+    // The wait goes with the first block; the blocks read with it came at once.
+    double arrivalGap =
+        first ? BlockInfo{}.arrivalGap : static_cast<double>(waited) / static_cast<double>(PA_USEC_PER_SEC);
     // Everything readable goes out now; libpulse calls again when more arrives.
-    while (pa_stream_readable_size(stream) > 0) {
+    while (pa_stream_readable_size(recordStream) > 0) {
         const void* data = nullptr;
         std::size_t size = 0;
-        if (pa_stream_peek(stream, &data, &size) < 0 || size == 0)
+        if (pa_stream_peek(recordStream, &data, &size) < 0 || size == 0)
             return;
         if (data == nullptr) {
             // A hole: the server lost these bytes before they reached us.
-            self->pendingLost += static_cast<std::int64_t>(size / PairBytes);
-        } else if (self->sink != nullptr) {
+            pendingLost += static_cast<std::int64_t>(size / PairBytes);
+        } else if (sink != nullptr) {
             BlockInfo info;
-            info.streamTime = readIndexCaptureTime(stream);
-            info.lostPairs = self->pendingLost;
-            info.overflowed = self->pendingOverflow;
-            info.missedPairs = self->pendingMissed;
-            self->pendingLost = 0;
-            self->pendingOverflow = false;
-            self->pendingMissed = 0;
-            self->sink->audioBlock(data, size, info);
+            info.streamTime = readIndexCaptureTime(recordStream);
+            info.lostPairs = pendingLost;
+            info.overflowed = pendingOverflow;
+            info.missedPairs = pendingMissed;
+            info.arrivalGap = arrivalGap;
+            pendingLost = 0;
+            pendingOverflow = false;
+            pendingMissed = 0;
+            arrivalGap = 0.0;
+            sink->audioBlock(data, size, info);
         }
-        pa_stream_drop(stream);
+        pa_stream_drop(recordStream);
     }
 }
 
@@ -397,25 +459,30 @@ void PulseSoundLibrary::Private::notePause(pa_usec_t now) {
     lastReadUsec = now;
 }
 
-void PulseSoundLibrary::Private::noteHeldBack(pa_stream* recordStream) {
-    // PulseAudio stamps what a paused server hands over late with the time it should have been
-    // captured, so neither a hole nor the stream clock shows the pause; the source latency in
-    // the server's timing information does. PipeWire reports no source latency and drops what
-    // it could not pass on, which the stream clock check catches instead.
-    const pa_timing_info* timing = pa_stream_get_timing_info(recordStream);
+void PulseSoundLibrary::Private::latencyUpdated(pa_stream* stream, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
     if (timing == nullptr)
         return;
     const pa_usec_t source = timing->source_usec;
-    if (lowestSourceUsec == PA_USEC_INVALID || source < lowestSourceUsec)
-        lowestSourceUsec = source;
-    const pa_usec_t rise = source - lowestSourceUsec;
-    if (rise > HeldBackUsec && !heldBack) {
-        heldBack = true;
+    if (self->lowestSourceUsec == PA_USEC_INVALID || source < self->lowestSourceUsec)
+        self->lowestSourceUsec = source;
+    self->sourceRiseUsec = std::max(self->sourceRiseUsec, source - self->lowestSourceUsec);
+}
+
+void PulseSoundLibrary::Private::noteHeldBack(pa_usec_t waited) {
+    // PulseAudio stamps what a paused server hands over late with the time it should have been
+    // captured, so neither a hole nor the stream clock shows the pause; the source latency in
+    // the server's timing updates does, and a paused server sends nothing while it is paused.
+    // A sink that rewinds raises its monitor's latency as well, while data keeps coming, so a
+    // rise counts only after as long a wait, and never for more than that wait. Each read
+    // starts the watch afresh. PipeWire reports no source latency and drops what it could not
+    // pass on, which the stream clock check catches instead.
+    const pa_usec_t rise = std::min(sourceRiseUsec, waited);
+    sourceRiseUsec = 0;
+    if (rise > HeldBackUsec)
         pendingLost +=
             static_cast<std::int64_t>(rise * static_cast<pa_usec_t>(captureRate) / PA_USEC_PER_SEC);
-    } else if (rise <= HeldBackUsec / 2) {
-        heldBack = false;
-    }
 }
 
 PulseSoundLibrary::PulseSoundLibrary(std::chrono::milliseconds deadline)

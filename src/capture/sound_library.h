@@ -20,7 +20,15 @@ struct BlockInfo {
     // The library flagged an overflow before this block without saying how much was lost.
     bool overflowed = false;
     // Pairs the server dropped just before this block because the program read them too late.
+    // The server does not say how many, so this is the least it must have dropped: a bound
+    // that holds, not a count.
     std::int64_t missedPairs = 0;
+    // How long the library waited for this block after the one before, in seconds, or NaN when
+    // it does not say. Pairs that the sound system loses without a word never arrive, so the
+    // stream stops at the program's end for as long as they would have taken; where blocks keep
+    // coming without such a wait, a shortfall against the stream clock is the clock's own
+    // error (the latency of a sink's monitor moves by the sink's whole buffer when it rewinds).
+    double arrivalGap = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Why pairs were lost on their way to the program, so that the user can be told what to mend.
@@ -37,6 +45,9 @@ enum class LossCause {
 struct PairLoss {
     std::int64_t pairs = 0;
     LossCause cause = LossCause::SoundSystem;
+    // The count is the least that was lost (the server dropped pairs without saying how many),
+    // not the exact number.
+    bool atLeast = false;
 };
 
 // What kind of trouble an error code stands for, so that the program can explain it to the user

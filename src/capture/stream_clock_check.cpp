@@ -25,7 +25,7 @@ void StreamClockCheck::anchor(double streamTime) {
     m_lastTime = streamTime;
 }
 
-std::int64_t StreamClockCheck::lostBefore(double streamTime, std::int64_t reportedPairs) {
+std::int64_t StreamClockCheck::lostBefore(double streamTime, std::int64_t reportedPairs, double arrivalGap) {
     const std::int64_t reported = std::max<std::int64_t>(reportedPairs, 0);
     if (m_rate <= 0.0 || !std::isfinite(streamTime)) {
         // Without a good time the next good one starts the comparison afresh; the pairs
@@ -35,7 +35,10 @@ std::int64_t StreamClockCheck::lostBefore(double streamTime, std::int64_t report
     }
     // Jitter may put a time a little before the last one; only a clock that jumps back further
     // than the tolerance was reset, and is followed from here.
-    if (!m_anchored || streamTime < m_lastTime - m_toleranceSeconds) {
+    // A block that came without a wait cannot follow a silent loss: the comparison starts over
+    // here, and only the library's own report counts.
+    const bool steady = std::isfinite(arrivalGap) && arrivalGap <= m_toleranceSeconds;
+    if (!m_anchored || steady || streamTime < m_lastTime - m_toleranceSeconds) {
         anchor(streamTime);
         return reported;
     }

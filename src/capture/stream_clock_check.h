@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace scope {
 
@@ -15,6 +16,12 @@ namespace scope {
 // clock and the clock that stamps the blocks, so a steady stream never reports a loss. This is a
 // back-stop for losses that no one reports: the stamps come from the latency the server reports,
 // and PipeWire's swings by up to about 0.1 s, most of all in the first second of a stream.
+//
+// Where the library says how long it waited for each block, a loss is only looked for across a
+// wait longer than the tolerance: pairs lost without a word never arrive, so the stream stops at
+// our end for as long as they would have taken. While blocks keep coming, the comparison starts
+// over at every block, so that a stream time that drifts or steps (the latency of a sink's
+// monitor moves by the sink's whole buffer when the sink rewinds) is never taken for a loss.
 //
 // After each loss the check starts over from the block after the gap, so that a loss is counted
 // once and drift never adds up across gaps. Times that are not numbers, and a clock that jumps
@@ -36,10 +43,12 @@ public:
     void reset(int rate);
 
     // Called before a block is counted, with the stream time of its first pair (seconds, NaN
-    // when the library gives none) and the pairs the library itself reports missing before it
-    // (its hole report, or 1 for a bare overflow flag). Returns the pairs lost before the block:
-    // the larger of the library's report and the clock's shortfall, 0 when nothing was lost.
-    std::int64_t lostBefore(double streamTime, std::int64_t reportedPairs);
+    // when the library gives none), the pairs the library itself reports missing before it
+    // (its hole report, or 1 for a bare overflow flag) and how long the library waited for it
+    // (seconds, NaN when it does not say). Returns the pairs lost before the block: the larger
+    // of the library's report and the clock's shortfall, 0 when nothing was lost.
+    std::int64_t lostBefore(double streamTime, std::int64_t reportedPairs,
+                            double arrivalGap = std::numeric_limits<double>::quiet_NaN());
 
     // Counts the whole pairs that a block completed, after lostBefore for that block.
     void advance(std::int64_t pairs);

@@ -380,7 +380,9 @@ void ControlPanel::onLostPairs(const PairLoss& loss) {
     endRecording();
     const std::int32_t rate = m_session.rate();
     const double seconds = rate > 0 ? static_cast<double>(loss.pairs) / rate : 0.0;
-    const QString amount = QStringLiteral("потеряно пар отсчётов: %1 (%2 с при %3 Гц)")
+    // A server that drops pairs without saying how many leaves only the least that was lost.
+    const QString amount = QStringLiteral("потеряно пар отсчётов: %1%2 (%3 с при %4 Гц)")
+                               .arg(loss.atLeast ? QStringLiteral("не менее ") : QString())
                                .arg(loss.pairs)
                                .arg(QString::number(seconds, 'f', 3).replace(u'.', u','))
                                .arg(rate);

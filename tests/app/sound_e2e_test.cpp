@@ -321,6 +321,76 @@ TEST_F(PulseWindowTest, ARecordingSavedAsWavAndOpenedAgainSavesTheSameTextFiles)
     EXPECT_TRUE(messages.empty()) << messageList();
 }
 
+// A player of silence at 5 ms latency, joining the sink `sink` and leaving it again: on a sink
+// with rewinds, each join makes the sink take back what it had rendered ahead for the other
+// player, and its monitor's latency moves by as much.
+class RewindingPlayer {
+public:
+    explicit RewindingPlayer(const QString& sink)
+        : m_sink(sink) {}
+    ~RewindingPlayer() { leave(); }
+    RewindingPlayer(const RewindingPlayer&) = delete;
+    RewindingPlayer& operator=(const RewindingPlayer&) = delete;
+
+    void join(int rate) {
+        m_player.start(QStringLiteral("pacat"),
+                       {QStringLiteral("--playback"), QStringLiteral("--raw"),
+                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
+                        QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=5"),
+                        QStringLiteral("--device=") + m_sink, QStringLiteral("/dev/zero")});
+        ASSERT_TRUE(m_player.waitForStarted(5000));
+    }
+    void leave() {
+        if (m_player.state() == QProcess::NotRunning)
+            return;
+        m_player.kill();
+        m_player.waitForFinished(5000);
+    }
+
+private:
+    QString m_sink;
+    QProcess m_player;
+};
+
+TEST_F(PulseWindowTest, RecordingsFromASinkThatRewindsWhilePlayersJoinItRaiseNoLossBox) {
+    // The ordinary sink, with rewinds. Each round starts with the recording switch on; a counting
+    // signal then starts playing at a second's latency, and a player at 5 ms joins and leaves
+    // twice. Each join makes the sink take back what it had rendered ahead, by up to half a
+    // second. Nothing is lost, so no box may come, and the recording grows all the while.
+    for (const int rate : {48000, 192000}) {
+        SCOPED_TRACE(rate);
+        ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
+        ASSERT_NO_FATAL_FAILURE(chooseInput(rate, QStringLiteral("Scope-rewinds-%1").arg(rate)));
+        sink = QStringLiteral("scope_rewinds_%1").arg(rate);
+        RewindingPlayer joining(sink);
+        click("startButton");
+        click("recordStartRadio");
+        ASSERT_TRUE(settle());
+        click("stopButton");
+        ASSERT_TRUE(settle());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            click("startButton");
+            ASSERT_TRUE(recordMore(rate / 4, 5000)) << messageList();
+            ASSERT_NO_FATAL_FAILURE(play(countingSignal(static_cast<std::size_t>(rate) * 5)));
+            for (int join = 0; join < 2; ++join) {
+                ASSERT_TRUE(recordMore(rate / 2, 5000)) << messageList();
+                ASSERT_NO_FATAL_FAILURE(joining.join(rate));
+                ASSERT_TRUE(recordMore(rate / 2, 5000)) << messageList();
+                joining.leave();
+            }
+            ASSERT_TRUE(recordMore(rate / 2, 5000)) << messageList();
+            EXPECT_TRUE(messages.empty()) << messageList();
+            ASSERT_TRUE(session().isRunning()) << messageList();
+            click("stopButton");
+            ASSERT_TRUE(settle());
+            player.kill();
+            player.waitForFinished(5000);
+        }
+        closeWindow();
+    }
+}
+
 using PrivateDaemon = scope::test::PrivateSoundServer;
 
 class PrivateServerWindowTest : public PulseWindowTest {

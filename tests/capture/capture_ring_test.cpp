@@ -114,6 +114,55 @@ TEST(CaptureRing, AShortfallAgainstTheStreamClockIsAGap) {
     EXPECT_EQ(readToGap(ring), slice(bytes, 20, 10));
 }
 
+TEST(CaptureRing, AShortfallAgainstTheStreamClockWithoutAWaitForDataIsNoGap) {
+    // Blocks that keep coming 10 ms apart while their stamps step a second: the stamps are wrong,
+    // not the stream.
+    constexpr int rate = 1000;
+    CaptureRing ring(4096);
+    ring.reset(rate);
+    const std::vector<std::uint8_t> bytes = pairsFrom(1, 30);
+    ring.audioBlock(bytes.data(), 40, BlockInfo{.streamTime = 5.0, .arrivalGap = 0.01});
+    ring.audioBlock(bytes.data() + 40, 40, BlockInfo{.streamTime = 6.010, .arrivalGap = 0.01});
+    ring.audioBlock(bytes.data() + 80, 40, BlockInfo{.streamTime = 6.020, .arrivalGap = 0.01});
+    EXPECT_EQ(readToGap(ring), bytes);
+    EXPECT_EQ(ring.takeGap().pairs, 0);
+}
+
+TEST(CaptureRing, ALossTheLibraryCannotCountIsTheLeastThatWasLost) {
+    struct BoundCase {
+        const char* name;
+        BlockInfo info;
+        PairLoss expected;
+    };
+    const BoundCase cases[] = {
+        {"a hole", {.lostPairs = 40}, {40, LossCause::SoundSystem, false}},
+        {"a bare overflow flag", overflowed, {1, LossCause::SoundSystem, true}},
+        {"an overflow with a hole",
+         {.lostPairs = 40, .overflowed = true},
+         {40, LossCause::SoundSystem, false}},
+        {"pairs read too late", {.missedPairs = 300}, {300, LossCause::ProgramBehind, true}},
+        // The clock counted more than the bound after a wait: the clock's count stands.
+        {"pairs read too late, more by the clock",
+         {.streamTime = 8.0, .missedPairs = 300, .arrivalGap = 3.0},
+         {2990, LossCause::ProgramBehind, false}},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureRing ring(4096);
+        ring.reset(1000);
+        const std::vector<std::uint8_t> bytes = pairsFrom(1, 20);
+        ring.audioBlock(bytes.data(), 40, BlockInfo{.streamTime = 5.0});
+        ring.audioBlock(bytes.data() + 40, 40, c.info);
+        EXPECT_EQ(readToGap(ring), slice(bytes, 0, 10));
+        const PairLoss loss = ring.takeGap();
+        EXPECT_EQ(loss.pairs, c.expected.pairs);
+        EXPECT_EQ(loss.cause, c.expected.cause);
+        EXPECT_EQ(loss.atLeast, c.expected.atLeast);
+        EXPECT_EQ(readToGap(ring), slice(bytes, 10, 10));
+        EXPECT_FALSE(ring.takeGap().atLeast);
+    }
+}
+
 TEST(CaptureRing, ResetEmptiesTheRingTheGapsTheEndAndTheSplitPair) {
     CaptureRing ring(2);
     ring.reset(44100);

@@ -4,6 +4,9 @@
 # WirePlumber on a session bus of their own. Either offers three null sinks (44100, 48000 and
 # 192000 Hz, 16-bit stereo, full volume, each with a description of its own so that the input list
 # tells their monitors apart) whose monitors are the capture sources; scope_44100's is the default.
+# Those never rewind; two more, scope_rewinds_48000 and scope_rewinds_192000 ("Scope-rewinds-…"),
+# are made the ordinary way, with rewinds, as a sound card's output is: a player that joins makes
+# them take back what they had rendered ahead, which moves their monitors' latency.
 #
 # Usage: sound_server_start.sh pulseaudio|pipewire <private directory>
 #
@@ -42,6 +45,8 @@ start_pulseaudio() {
 load-module module-null-sink sink_name=scope_44100 sink_properties=device.description=Scope-44100 format=s16le rate=44100 channels=2 channel_map=front-left,front-right norewinds=1
 load-module module-null-sink sink_name=scope_48000 sink_properties=device.description=Scope-48000 format=s16le rate=48000 channels=2 channel_map=front-left,front-right norewinds=1
 load-module module-null-sink sink_name=scope_192000 sink_properties=device.description=Scope-192000 format=s16le rate=192000 channels=2 channel_map=front-left,front-right norewinds=1
+load-module module-null-sink sink_name=scope_rewinds_48000 sink_properties=device.description=Scope-rewinds-48000 format=s16le rate=48000 channels=2 channel_map=front-left,front-right
+load-module module-null-sink sink_name=scope_rewinds_192000 sink_properties=device.description=Scope-rewinds-192000 format=s16le rate=192000 channels=2 channel_map=front-left,front-right
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 PA
     pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n --use-pid-file=yes \
@@ -127,15 +132,18 @@ until timeout 5 pactl info >/dev/null 2>&1; do
 done
 
 if [ "$kind" = pipewire ]; then
-    for rate in 44100 48000 192000; do
-        pactl load-module module-null-sink sink_name=scope_$rate \
-            sink_properties=device.description=Scope-$rate format=s16le rate=$rate channels=2 \
+    # PipeWire's sinks have no rewinds to turn off; the second pair keeps the names the tests use.
+    for name in 44100 48000 192000 rewinds_48000 rewinds_192000; do
+        rate=${name#rewinds_}
+        description=$(echo "Scope-$name" | tr _ -)
+        pactl load-module module-null-sink sink_name=scope_$name \
+            sink_properties=device.description=$description format=s16le rate=$rate channels=2 \
             channel_map=front-left,front-right >/dev/null
     done
 fi
-for rate in 44100 48000 192000; do
-    pactl set-sink-volume scope_$rate 65536
-    pactl set-source-volume scope_$rate.monitor 65536
+for name in 44100 48000 192000 rewinds_48000 rewinds_192000; do
+    pactl set-sink-volume scope_$name 65536
+    pactl set-source-volume scope_$name.monitor 65536
 done
 pactl set-default-sink scope_44100
 pactl set-default-source scope_44100.monitor

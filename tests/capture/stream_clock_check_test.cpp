@@ -121,6 +121,81 @@ TEST(StreamClockCheck, SlowDriftDoesNotAddUpAcrossGaps) {
     EXPECT_LE(total, static_cast<std::int64_t>(0.4 * Rate) + 1);
 }
 
+// One block with the wait the library had for it, in seconds.
+struct WaitedBlock {
+    double streamTime;
+    double arrivalGap;
+    std::int64_t pairs;
+};
+
+struct WaitCase {
+    const char* name;
+    std::vector<WaitedBlock> blocks;
+    std::vector<std::int64_t> expectedLost;
+};
+
+// Blocks of 480 pairs (10 ms) that came 10 ms apart, their stamps drifting by `step` seconds per
+// block against the pairs: the stream time of a sink's monitor while the sink rewinds.
+std::vector<WaitedBlock> drifting(double start, double step, int count) {
+    std::vector<WaitedBlock> blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.push_back({start + i * (0.01 + step), 0.01, 480});
+    return blocks;
+}
+
+std::vector<WaitCase> waitCases() {
+    std::vector<WaitCase> cases = {
+        // 0.6 s of drift in 1.2 s of blocks that keep coming: the clock's error, not a loss.
+        {"stamps that run ahead while blocks keep coming", drifting(1.0, 0.005, 120),
+         std::vector<std::int64_t>(120, 0)},
+        // The same stamps step 0.4 s at once between two blocks that came 10 ms apart.
+        {"a step of the stamps without a wait",
+         {{1.0, 0.01, 480}, {1.01, 0.01, 480}, {1.42, 0.01, 480}, {1.43, 0.01, 480}},
+         {0, 0, 0, 0}},
+        // A second's wait after which the clock has moved on a second more than the pairs: lost.
+        {"a wait in which a second was lost",
+         {{1.0, 0.01, 480}, {1.01, 0.01, 480}, {2.02, 1.01, 480}, {2.03, 0.01, 480}},
+         {0, 0, Rate, 0}},
+        // A wait after drift: only what went missing across the wait counts, not the drift.
+        {"a wait after drift", {}, {}},
+        // A wait in which the server held everything: the pairs come late, and nothing is lost.
+        {"a wait without a loss", {{1.0, 0.01, 480}, {1.01, 0.01, 48000}, {2.01, 1.0, 480}}, {0, 0, 0}},
+        // A library that does not say how long it waited is checked against the first stamp.
+        {"no wait given",
+         {{1.0, NoTime, 480}, {1.01, NoTime, 480}, {1.42, NoTime, 480}},
+         {0, 0, static_cast<std::int64_t>(0.4 * Rate)}},
+    };
+    WaitCase& afterDrift = cases[3];
+    afterDrift.blocks = drifting(1.0, 0.005, 60);
+    const WaitedBlock last = afterDrift.blocks.back();
+    afterDrift.blocks.push_back({last.streamTime + 0.01 + 0.5, 0.51, 480});
+    afterDrift.expectedLost = std::vector<std::int64_t>(60, 0);
+    afterDrift.expectedLost.push_back(Rate / 2);
+    return cases;
+}
+
+TEST(StreamClockCheck, LooksForSilentLossesOnlyAcrossAWaitForData) {
+    for (const WaitCase& c : waitCases()) {
+        SCOPED_TRACE(c.name);
+        StreamClockCheck check;
+        check.reset(Rate);
+        std::vector<std::int64_t> lost;
+        for (const WaitedBlock& block : c.blocks) {
+            lost.push_back(check.lostBefore(block.streamTime, 0, block.arrivalGap));
+            check.advance(block.pairs);
+        }
+        EXPECT_EQ(lost, c.expectedLost);
+    }
+}
+
+TEST(StreamClockCheck, AReportedLossCountsWithoutAWait) {
+    StreamClockCheck check;
+    check.reset(Rate);
+    EXPECT_EQ(check.lostBefore(1.0, 0, 0.01), 0);
+    check.advance(480);
+    EXPECT_EQ(check.lostBefore(1.01, 37, 0.01), 37);
+}
+
 TEST(StreamClockCheck, AResetStartsANewCapture) {
     StreamClockCheck check;
     check.reset(Rate);

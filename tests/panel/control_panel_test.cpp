@@ -669,14 +669,16 @@ TEST_F(PanelTest, LostPairsWhileRecordingEndTheRecordingAndSayWhyAndHowMuch) {
          {.lostPairs = 4410},
          u"Звуковой сервер потерял или задержал часть сигнала",
          u"потеряно пар отсчётов: 4410 (0,100 с при 44100 Гц)"},
+        // Neither an overflow flag nor a server that drops what was read too late says how many
+        // pairs went: the box gives the least that was lost.
         {"an overflow",
          {.overflowed = true},
          u"Звуковой сервер потерял или задержал часть сигнала",
-         u"потеряно пар отсчётов: 1 (0,000 с при 44100 Гц)"},
+         u"потеряно пар отсчётов: не менее 1 (0,000 с при 44100 Гц)"},
         {"read too late for the server",
          {.missedPairs = 88200},
          u"Компьютер не успевает обрабатывать сигнал",
-         u"потеряно пар отсчётов: 88200 (2,000 с при 44100 Гц)"},
+         u"потеряно пар отсчётов: не менее 88200 (2,000 с при 44100 Гц)"},
     };
     startUpAndForget();
     for (const LossCase& c : cases) {
@@ -726,7 +728,7 @@ TEST_F(PanelTest, AStartThatDeliversNothingForTwoSecondsIsStoppedAndTold) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Нет сигнала"));
     EXPECT_TRUE(messages[0].text.startsWith(
-        QStringLiteral("Вход «по умолчанию» не дал ни одного отсчёта за 2 с после пуска на частоте 1 Гц.")))
+        QStringLiteral("Вход «по умолчанию» не дал ни одного отсчёта за 4 с после пуска на частоте 1 Гц.")))
         << messages[0].text.toStdString();
 
     // A stream that delivers keeps running past the same time.
