@@ -14,9 +14,10 @@ void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInf
     const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0) + missed;
     const std::int64_t lost = m_clock.lostBefore(info.streamTime, reported, info.arrivalGap);
     if (lost > 0) {
-        // Pairs dropped by a server that does not say how many, or a bare overflow flag, are the
-        // least that was lost, unless the clock counted more.
-        const bool bound = lost == reported && (missed > 0 || (info.overflowed && info.lostPairs <= 0));
+        // A bare overflow flag is the least that was lost, unless the clock counted more. So is
+        // anything counted after the program read too late: the server may still drop part of
+        // what it says it holds for the program, and PipeWire drops all of it.
+        const bool bound = missed > 0 || (lost == reported && info.overflowed && info.lostPairs <= 0);
         markGap(lost, missed > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem, bound);
     }
     if (size > 0)

@@ -141,10 +141,14 @@ TEST(CaptureRing, ALossTheLibraryCannotCountIsTheLeastThatWasLost) {
          {.lostPairs = 40, .overflowed = true},
          {40, LossCause::SoundSystem, false}},
         {"pairs read too late", {.missedPairs = 300}, {300, LossCause::ProgramBehind, true}},
-        // The clock counted more than the bound after a wait: the clock's count stands.
+        // The clock counted more than the bound after a wait: its count stands, still as the
+        // least, since the server may drop part of what it says it holds.
         {"pairs read too late, more by the clock",
          {.streamTime = 8.0, .missedPairs = 300, .arrivalGap = 3.0},
-         {2990, LossCause::ProgramBehind, false}},
+         {2990, LossCause::ProgramBehind, true}},
+        {"an overflow flag, more by the clock",
+         {.streamTime = 8.0, .overflowed = true, .arrivalGap = 3.0},
+         {2990, LossCause::SoundSystem, false}},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.name);
