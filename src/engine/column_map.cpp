@@ -16,7 +16,8 @@ void ColumnMap::setScale(double scale) {
     // A NaN scale maps every position to column 0, as the rounding helper maps NaN to 0.
     const bool usable = std::isfinite(scale) && scale != 0.0;
     m_negative = usable && scale < 0.0;
-    m_magnitude = usable ? std::fabs(static_cast<Extended>(scale)) : 0.0L;
+    m_magnitudeValue = usable ? std::fabs(scale) : 0.0;
+    m_magnitude = Extended(m_magnitudeValue);
 }
 
 std::int64_t ColumnMap::magnitudeAt(std::int64_t position) const {
@@ -37,7 +38,7 @@ std::int32_t ColumnMap::columnAt(std::int64_t position) const {
 }
 
 ColumnMap::Run ColumnMap::runAt(std::int64_t position) const {
-    if (m_magnitude == 0.0L)
+    if (m_magnitudeValue == 0.0)
         return {0, PositionLimit};
     const std::int64_t here = magnitudeAt(position);
     const std::int32_t column = toColumn(here);
@@ -49,18 +50,19 @@ ColumnMap::Run ColumnMap::runAt(std::int64_t position) const {
     // position whose product rounds above `here`: a product past here + 0.5, or exactly on it
     // when `here` is odd and the tie goes up to the even neighbour. That test compares the very
     // product that columnAt rounds, so it agrees with columnAt without a rounding call of its own.
-    // The quotient finds the end to within a position or two; the walks settle it.
-    const Extended half = static_cast<Extended>(here) + 0.5L;
+    // The quotient, in double precision, finds the end to within a position or two; the walks
+    // settle it.
+    const Extended half = Extended(here) + Extended(0.5);
     const bool tieGoesUp = (here & 1) != 0;
     const auto leavesColumn = [&](std::int64_t p) {
         const Extended product = static_cast<Extended>(p) * m_magnitude;
         return product > half || (product == half && tieGoesUp);
     };
-    const Extended estimate = std::ceil(half / m_magnitude);
+    const double estimate = std::ceil((static_cast<double>(here) + 0.5) / m_magnitudeValue);
     std::int64_t end = PositionLimit;
-    if (estimate < static_cast<Extended>(PositionLimit))
-        end = estimate > static_cast<Extended>(position + 1) ? static_cast<std::int64_t>(estimate)
-                                                             : position + 1;
+    if (estimate < static_cast<double>(PositionLimit))
+        end =
+            estimate > static_cast<double>(position + 1) ? static_cast<std::int64_t>(estimate) : position + 1;
     while (end > position + 1 && leavesColumn(end - 1))
         --end;
     while (end < PositionLimit && !leavesColumn(end))

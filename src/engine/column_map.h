@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/extended.h"
+
 namespace scope {
 
 // Maps a position (a pair within the sweep, or a sample within the review window) to its screen
@@ -37,10 +39,11 @@ private:
     std::int32_t toColumn(std::int64_t magnitude) const;
 
     double m_scale = 0.0;
-    // |scale| in extended precision and the sign of scale. A product is symmetric in the sign of
-    // its factor and so is rounding half to even, so a negative scale walks the same runs as its
-    // magnitude, with the columns negated.
-    long double m_magnitude = 0.0L;
+    // |scale|, as it is and as an Extended, and the sign of scale. A product is symmetric in the
+    // sign of its factor and so is rounding half to even, so a negative scale walks the same runs
+    // as its magnitude, with the columns negated.
+    double m_magnitudeValue = 0.0;
+    Extended m_magnitude;
     bool m_negative = false;
 };
 

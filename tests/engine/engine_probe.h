@@ -73,7 +73,7 @@ inline std::int64_t packed(std::int64_t y, std::int64_t x) {
 
 // The column of a position by the plain formula, independent of the engine's run search.
 inline std::int32_t plainColumn(std::int64_t position, double scale) {
-    return roundHalfEvenToInt32(static_cast<long double>(position) * static_cast<long double>(scale));
+    return roundHalfEvenToInt32(Extended(position) * Extended(scale));
 }
 
 using Pair = std::pair<std::int16_t, std::int16_t>;

@@ -84,7 +84,7 @@ public:
     }
 
     std::int64_t row(std::int16_t sample) const {
-        return roundHalfEven(static_cast<long double>(32767 - sample) * static_cast<long double>(yScale));
+        return roundHalfEven(Extended(32767 - sample) * Extended(yScale));
     }
 
     std::int32_t sweepLength = 0;

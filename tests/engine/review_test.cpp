@@ -142,9 +142,8 @@ TEST(Review, SelectionOnAFullRecording) {
 // The review row of a sample: the gain and the shift applied, in extended precision.
 std::int64_t reviewRow(std::int16_t sample, std::int32_t gain, std::int32_t level, std::int32_t height) {
     const double factor = static_cast<double>(101 - std::int64_t{gain}) / 10.0;
-    const long double value = (static_cast<long double>(32767 - std::int64_t{level}) -
-                               static_cast<long double>(factor) * static_cast<long double>(sample)) *
-                              static_cast<long double>(static_cast<double>(height) / 65536.0);
+    const Extended value = (Extended(32767 - std::int64_t{level}) - Extended(factor) * Extended(sample)) *
+                           Extended(static_cast<double>(height) / 65536.0);
     return roundHalfEven(value);
 }
 
