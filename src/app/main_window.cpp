@@ -212,7 +212,7 @@ void MainWindow::joinRecordingExport() {
 
 void MainWindow::joinScreenAndWindow() {
     QObject::connect(m_scopeScreen, &ScopeScreen::mouseButton, window(),
-                     link([this](std::int32_t index) { onMouseButton(index); }));
+                     link([this](MouseButtonAction action) { onMouseButton(action); }));
     m_frame->setDockedChildren(m_controlPanel, m_syncLevelBar, m_scopeScreen);
     QObject::connect(m_frame.get(), &MainWindowFrame::resized, window(), link([this] { sendScreenSize(); }));
     QObject::connect(m_frame.get(), &MainWindowFrame::fileDropped, window(),
@@ -485,9 +485,9 @@ void MainWindow::requestReview(std::int32_t step) {
         m_reviewTimer->start();
 }
 
-void MainWindow::onMouseButton(std::int32_t index) {
+void MainWindow::onMouseButton(MouseButtonAction action) {
     m_tracePoints->markSelection();
-    m_controlPanel->mouseButton(index);
+    m_controlPanel->mouseButton(action);
 }
 
 void MainWindow::deliverBlock(SampleBlock block) {

@@ -124,7 +124,7 @@ private:
     void sendScreenSize();
     void sendSync();
     void requestReview(std::int32_t step);
-    void onMouseButton(std::int32_t index);
+    void onMouseButton(MouseButtonAction action);
     void deliverBlock(SampleBlock block);
     void onBufferFull();
     void fileWriteFailed(const QString& path, const QString& reason);

@@ -22,6 +22,10 @@ struct ChannelMode {
 // sync level (Falling, the "-" button) or rises above it (Rising, the "+" button).
 enum class SyncSlope : std::int8_t { Off, Falling, Rising };
 
+// A mouse button (any button) went down or came up over the scope screen; presses and releases
+// pick the span of a recording to review.
+enum class MouseButtonAction : std::uint8_t { Pressed, Released };
+
 // A point on the screen, in pixels from the top left corner.
 struct ScreenPoint {
     std::int32_t x = 0;

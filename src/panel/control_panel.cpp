@@ -244,8 +244,8 @@ void ControlPanel::showReviewLength(std::int32_t pairs) {
     showRate(pairs);
 }
 
-void ControlPanel::mouseButton(std::int32_t index) {
-    m_spanSelector.input(index);
+void ControlPanel::mouseButton(MouseButtonAction action) {
+    m_spanSelector.input(action);
 }
 
 std::int32_t ControlPanel::gainPosition() const {

@@ -53,8 +53,8 @@ public:
     // Shows the pairs a review put on the screen on the processed-rate indicator, where they stay
     // until capture starts again: the rate ticks of the stopped capture leave them there.
     void showReviewLength(std::int32_t pairs);
-    // A mouse button went down (0) or up (1) over the screen; drives the span selection.
-    void mouseButton(std::int32_t index);
+    // A mouse button went down or up over the screen; drives the span selection.
+    void mouseButton(MouseButtonAction action);
     // Before another recording takes the place of the held one: a recording in progress ends as
     // "Стоп" on the switch would end it.
     void leaveRecording();

@@ -5,10 +5,10 @@
 
 namespace scope {
 
-void SpanSelector::input(std::int32_t index) {
-    if (index == 0) {
+void SpanSelector::input(MouseButtonAction action) {
+    if (action == MouseButtonAction::Pressed) {
         m_pressX = readMouseX();
-    } else if (index == 1) {
+    } else {
         m_releaseX = readMouseX();
         m_start = std::min(m_pressX, m_releaseX);
         // Mouse positions are 16-bit, so the difference cannot overflow; it is formed in 64 bits

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/engine_types.h"
+
 namespace scope {
 
 // The mouse span selector: remembers where a mouse button went down and up over the scope
@@ -11,10 +13,9 @@ namespace scope {
 // Call from the GUI thread only.
 class SpanSelector {
 public:
-    // Takes a mouse button event over the screen: 0 for a press, which remembers the mouse x as
-    // pressX; 1 for a release, which remembers it as releaseX, works out the span and fires
-    // onRelease. Any other value is ignored.
-    void input(std::int32_t index);
+    // Takes a mouse button event over the screen: a press remembers the mouse x as pressX; a
+    // release remembers it as releaseX, works out the span and fires onRelease.
+    void input(MouseButtonAction action);
 
     // The start of the span at the last release, min(pressX, releaseX), in pixels.
     std::int32_t selectionStart() const;

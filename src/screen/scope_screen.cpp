@@ -55,7 +55,7 @@ void ScopeScreen::resizeEvent(QResizeEvent* event) {
 
 void ScopeScreen::mousePressEvent(QMouseEvent* event) {
     noteMouseX(event);
-    emit mouseButton(0);
+    emit mouseButton(MouseButtonAction::Pressed);
 }
 
 void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
@@ -64,7 +64,7 @@ void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint()))
         return;
     noteMouseX(event);
-    emit mouseButton(1);
+    emit mouseButton(MouseButtonAction::Released);
 }
 
 void ScopeScreen::mouseMoveEvent(QMouseEvent* event) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/engine_types.h"
+
 namespace scope {
 
 // The scope screen (scopeScreen): the dark green area on which the traces are drawn.
@@ -52,9 +54,9 @@ public:
     const QImage& surface() const { return m_surface; }
 
 signals:
-    // 0 on a mouse button press over the screen and 1 on a release over it (any button). A
-    // release outside the screen sends nothing.
-    void mouseButton(std::int32_t index);
+    // A mouse button (any button) was pressed over the screen, or released over it. A release
+    // outside the screen sends nothing.
+    void mouseButton(MouseButtonAction action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -620,10 +620,10 @@ TEST_F(PanelTest, MouseSelectionSendsWidthThenStart) {
     for (const auto& [pressX, releaseX] : drags) {
         mouseX = pressX;
         const std::size_t before = events.size();
-        panel->mouseButton(0);
+        panel->mouseButton(MouseButtonAction::Pressed);
         EXPECT_EQ(events.size(), before);
         mouseX = releaseX;
-        panel->mouseButton(1);
+        panel->mouseButton(MouseButtonAction::Released);
     }
     const std::vector<PanelEvent> expected = {{"span", 280},   {"review", 120}, {"span", 280},
                                               {"review", 120}, {"span", 0},     {"review", 250}};

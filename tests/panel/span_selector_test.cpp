@@ -34,11 +34,11 @@ TEST_P(SpanSelectorTest, ComputesStartAndWidthAtRelease) {
     };
 
     mouseX = testCase.pressX;
-    selector.input(0);
+    selector.input(MouseButtonAction::Pressed);
     EXPECT_EQ(releases, 0);
     EXPECT_EQ(selector.pressX(), testCase.pressX);
     mouseX = testCase.releaseX;
-    selector.input(1);
+    selector.input(MouseButtonAction::Released);
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(selector.releaseX(), testCase.releaseX);
     EXPECT_EQ(startSeen, testCase.start);
@@ -51,19 +51,19 @@ TEST(SpanSelector, KeepsTheSpanUntilTheNextReleaseAndThePressForIt) {
     SpanSelector selector;
     std::int32_t mouseX = 40;
     selector.mouseXSource = [&mouseX] { return mouseX; };
-    selector.input(0);
+    selector.input(MouseButtonAction::Pressed);
     mouseX = 10;
-    selector.input(1);
+    selector.input(MouseButtonAction::Released);
     // A new press changes no data point until its release.
     mouseX = 400;
-    selector.input(0);
+    selector.input(MouseButtonAction::Pressed);
     EXPECT_EQ(selector.selectionStart(), 10);
     EXPECT_EQ(selector.selectionWidth(), 30);
     // A second release without a press measures from the last press.
     mouseX = 350;
-    selector.input(1);
+    selector.input(MouseButtonAction::Released);
     mouseX = 450;
-    selector.input(1);
+    selector.input(MouseButtonAction::Released);
     EXPECT_EQ(selector.selectionStart(), 400);
     EXPECT_EQ(selector.selectionWidth(), 50);
 }
@@ -74,9 +74,8 @@ TEST(SpanSelector, StartsAtZeroAndReadsZeroWithoutSource) {
     EXPECT_EQ(selector.releaseX(), 0);
     int releases = 0;
     selector.onRelease = [&releases] { ++releases; };
-    selector.input(2);
     EXPECT_EQ(releases, 0);
-    selector.input(1);
+    selector.input(MouseButtonAction::Released);
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(selector.selectionWidth(), 0);
 }

@@ -23,7 +23,7 @@ protected:
         window.show();
         QApplication::processEvents();
         QObject::connect(&screen, &ScopeScreen::mouseButton,
-                         [this](std::int32_t index) { indices.push_back(index); });
+                         [this](MouseButtonAction action) { actions.push_back(action); });
     }
 
     void sendMouse(QEvent::Type type, QPoint position) {
@@ -41,7 +41,7 @@ protected:
     // The screen sits in a window, as in the program, so that it takes any size it is given.
     QWidget window;
     ScopeScreen& screen = *new ScopeScreen(&window);
-    std::vector<std::int32_t> indices;
+    std::vector<MouseButtonAction> actions;
 };
 
 TEST_F(ScopeScreenTest, StartsUniformlyDarkGreenAtTheClientSizeUnderACrosshair) {
@@ -153,17 +153,18 @@ TEST_F(ScopeScreenTest, ResizeClearsAndResizesPictureAndSurface) {
 TEST_F(ScopeScreenTest, PressAndReleaseFireTheirIndicesAndKeepTheMouseX) {
     sendMouse(QEvent::MouseMove, {77, 10});
     EXPECT_EQ(screen.lastMouseX(), 77);
-    EXPECT_TRUE(indices.empty());
+    EXPECT_TRUE(actions.empty());
 
     sendMouse(QEvent::MouseButtonPress, {120, 30});
-    EXPECT_EQ(indices, std::vector<std::int32_t>({0}));
+    EXPECT_EQ(actions, std::vector<MouseButtonAction>({MouseButtonAction::Pressed}));
     EXPECT_EQ(screen.lastMouseX(), 120);
 
     sendMouse(QEvent::MouseMove, {200, 40});
     EXPECT_EQ(screen.lastMouseX(), 200);
 
     sendMouse(QEvent::MouseButtonRelease, {250, 50});
-    EXPECT_EQ(indices, std::vector<std::int32_t>({0, 1}));
+    EXPECT_EQ(actions,
+              std::vector<MouseButtonAction>({MouseButtonAction::Pressed, MouseButtonAction::Released}));
     EXPECT_EQ(screen.lastMouseX(), 250);
 }
 
@@ -173,7 +174,7 @@ TEST_F(ScopeScreenTest, AReleaseOutsideTheScreenIsNotReported) {
     sendMouse(QEvent::MouseButtonRelease, {600, 30});
     sendMouse(QEvent::MouseButtonRelease, {100, -3});
 
-    EXPECT_EQ(indices, std::vector<std::int32_t>({0}));
+    EXPECT_EQ(actions, std::vector<MouseButtonAction>({MouseButtonAction::Pressed}));
     EXPECT_EQ(screen.lastMouseX(), 400);
 }
 

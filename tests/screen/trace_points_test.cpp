@@ -160,10 +160,10 @@ TEST_F(TracePointsTest, WithOnlyTheRightChannelNothingBlueIsEverDrawn) {
 }
 
 TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
-    std::vector<std::int32_t> indices;
-    QObject::connect(&screen, &ScopeScreen::mouseButton, [&](std::int32_t index) {
+    std::vector<MouseButtonAction> actions;
+    QObject::connect(&screen, &ScopeScreen::mouseButton, [&](MouseButtonAction action) {
         points.markSelection();
-        indices.push_back(index);
+        actions.push_back(action);
     });
 
     for (const auto& [type, x] :
@@ -175,7 +175,8 @@ TEST_F(TracePointsTest, MouseButtonsDrawTheMarkerThroughTheWholeHeight) {
         // From the point below the last row up to the top row: the whole column.
         expectColour(line({x, 0}, {x, 242}), Red);
     }
-    EXPECT_EQ(indices, std::vector<std::int32_t>({0, 1}));
+    EXPECT_EQ(actions,
+              std::vector<MouseButtonAction>({MouseButtonAction::Pressed, MouseButtonAction::Released}));
     test::PixelSet both = line({123, 0}, {123, 242});
     both.merge(line({321, 0}, {321, 242}));
     EXPECT_EQ(test::pixelsNotEqualTo(screen.surface(), Green), both);
