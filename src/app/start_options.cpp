@@ -1,39 +1,13 @@
 #include "app/start_options.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QMetaObject>
 
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
 #include "panel/control_panel.h"
 
 namespace scope {
-
-namespace {
-
-template <typename Control> Control* control(MainWindow& window, const char* name) {
-    return window.controlPanel()->findChild<Control*>(QString::fromLatin1(name));
-}
-
-QStringList itemTexts(const QComboBox& combo) {
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts << combo.itemText(i);
-    return texts;
-}
-
-void pressEnter(QWidget* widget) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-} // namespace
 
 std::optional<int> findInput(const QString& choice, const QStringList& names) {
     bool isIndex = !choice.isEmpty();
@@ -57,20 +31,17 @@ QString unknownInputMessage(const QString& choice) {
 }
 
 std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions& options) {
-    auto* inputs = control<QComboBox>(window, "inputCombo");
+    ControlPanel& panel = *window.controlPanel();
     if (options.input) {
-        const std::optional<int> index = findInput(*options.input, itemTexts(*inputs));
+        const std::optional<int> index = findInput(*options.input, panel.inputNames());
         if (!index)
             return unknownInputMessage(*options.input);
-        inputs->setCurrentIndex(*index);
+        panel.chooseInput(*index);
     }
     if (options.rate)
-        control<QLineEdit>(window, "rateEdit")->setText(*options.rate);
-    if (options.sweep) {
-        auto* length = control<QLineEdit>(window, "lengthEdit");
-        length->setText(*options.sweep);
-        pressEnter(length);
-    }
+        panel.typeRate(*options.rate);
+    if (options.sweep)
+        panel.enterSweepLength(*options.sweep);
     if (options.analysis)
         window.analysisAction()->setChecked(true);
     if (options.open) {
@@ -82,8 +53,7 @@ std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions&
     if (options.start) {
         // Queued, so that the press comes from the running event loop with the window shown,
         // as a click would.
-        QMetaObject::invokeMethod(control<QPushButton>(window, "startButton"), &QPushButton::click,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&panel, &ControlPanel::pressStart, Qt::QueuedConnection);
     }
     return std::nullopt;
 }

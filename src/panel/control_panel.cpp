@@ -284,6 +284,30 @@ void ControlPanel::applyLength(std::int32_t length) {
     emit sweepLengthAccepted(m_sweepLength);
 }
 
+QStringList ControlPanel::inputNames() const {
+    QStringList names;
+    for (int i = 0; i < m_inputCombo->count(); ++i)
+        names << m_inputCombo->itemText(i);
+    return names;
+}
+
+void ControlPanel::chooseInput(int index) {
+    m_inputCombo->setCurrentIndex(index);
+}
+
+void ControlPanel::typeRate(const QString& text) {
+    m_rateEdit->setText(text);
+}
+
+void ControlPanel::enterSweepLength(const QString& text) {
+    m_lengthEdit->setText(text);
+    onLengthEnter();
+}
+
+void ControlPanel::pressStart() {
+    m_startButton->click();
+}
+
 void ControlPanel::onLengthEnter() {
     if (const std::optional<std::int32_t> length = m_lengthEdit->value())
         applyLength(*length);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -61,6 +62,15 @@ public:
     // A recording made at `rate` pairs per second was opened: the rate field shows its rate, and
     // the review buttons and saving work on it, as after a recording.
     void showOpenedRecording(std::int32_t rate);
+
+    // What the user does with the controls, for the command line's settings: the entries of the
+    // input list; choosing entry `index`; typing text into the rate field; typing text into the
+    // sweep length field and pressing Enter; and pressing "Пуск" (when it is enabled).
+    QStringList inputNames() const;
+    void chooseInput(int index);
+    void typeRate(const QString& text);
+    void enterSweepLength(const QString& text);
+    void pressStart();
 
     // The mouse x over the screen, in screen pixels, read when a span selection ends.
     std::function<std::int32_t()> mouseXSource;
