@@ -30,13 +30,18 @@
 #include "screen/trace_points.h"
 
 namespace scope {
+#include "placement/window_placement.h"
 
 namespace {
 
-// The window's place on the screen and its client size, in pixels. With a typical frame of
-// 8 × 26 pixels around it the window measures 556 × 370 overall.
+// The window's place on the screen and its outer size, frame included, in pixels. A typical
+// frame of 8 × 26 pixels leaves a client area of 548 × 344; the window system's own frame takes
+// its place once the window has one.
 constexpr QPoint WindowPosition{20, 105};
-constexpr QSize ClientSize{548, 344};
+constexpr QSize OuterSize{556, 370};
+constexpr QSize TypicalFrame{8, 26};
+// The gap between the main window and the analysis window opened beside it.
+constexpr int AnalysisGap = 8;
 constexpr int ReviewDelayMs = 100;
 
 // Ends the event loop with exit code 0. Not QCoreApplication::quit: that first asks every window
@@ -101,8 +106,8 @@ void MainWindow::buildWindow() {
     // The help window and the taskbar entry take the program's icon too.
     QApplication::setWindowIcon(frame->windowIcon());
     frame->setFocusPolicy(Qt::NoFocus);
-    frame->move(WindowPosition);
-    frame->resize(ClientSize);
+    // On a screen too small for it the window opens moved in, and smaller, so that it is seen whole.
+    placeOnScreen(*frame, QRect(WindowPosition, OuterSize), TypicalFrame);
     showMessage = [frame](const QString& title, const QString& text) { showModalBox(frame, title, text); };
 }
 
@@ -301,7 +306,7 @@ void MainWindow::joinAnalysis() {
         if (on && !m_analysisPlaced) {
             m_analysisPlaced = true;
             if (!m_analysis->placeRemembered())
-                m_analysis->move(m_frame->frameGeometry().topRight() + QPoint(8, 0));
+                placeAnalysisBesideWindow();
         }
         m_analysis->setVisible(on);
         if (on) {
@@ -377,6 +382,22 @@ bool MainWindow::openRecording(const QString& path) {
     }
     return true;
 }
+void MainWindow::placeAnalysisBesideWindow() {
+    // Until the analysis window has a frame of its own, it is taken to be the main window's.
+    const QSize frame = frameExtent(*m_analysis, frameExtent(*m_frame, TypicalFrame));
+    const QSize outer = m_analysis->size() + frame;
+    const QRect main = m_frame->frameGeometry();
+    // Right of the main window; where that runs off the screen, left of it; where neither fits,
+    // as near the right as the screen allows.
+    const QRect right(QPoint(main.right() + AnalysisGap, main.top()), outer);
+    const QRect left(QPoint(main.left() - AnalysisGap - outer.width(), main.top()), outer);
+    const QRect area = availableAreaAt(main);
+    const auto hasRoom = [&area](const QRect& side) {
+        return side.left() >= area.left() && side.right() <= area.right();
+    };
+    placeOnScreen(*m_analysis, !hasRoom(right) && hasRoom(left) ? left : right, frame);
+}
+
 
 void MainWindow::saveRecordingAsWav() {
     if (m_engine->heldCount() == 0 || m_recordingRate <= 0) {

@@ -127,6 +127,7 @@ private:
     void onMouseButton(MouseButtonAction action);
     void deliverBlock(SampleBlock block);
     void onBufferFull();
+    void placeAnalysisBesideWindow();
     void fileWriteFailed(const QString& path, const QString& reason);
 
     std::unique_ptr<MainWindowFrame> m_frame;

@@ -26,9 +26,9 @@ constexpr std::int32_t lengthMinimum = 444;
 // The light green of the indicator labels: red 192, green 220, blue 192.
 const QColor indicatorColour(192, 220, 192);
 
-// The panel's fonts. The panel was drawn for a small 8-point system font, 13 pixels from line
-// to line; a condensed sans face at 11 pixels, its letters set a little closer, gives the
-// captions about the widths they had, so that "дискретизации" and "Синхронизация" still fit
+// The panel's fonts. The controls have fixed places and sizes, laid out for small text about 13
+// pixels from line to line; a condensed sans face at 11 pixels, its letters set a little closer,
+// keeps every caption within its place, so that "дискретизации" and "Синхронизация" still fit
 // their labels on one line and every caption fits its control. The plain face stands in where
 // the condensed one is not installed.
 QFont panelFont(int pixelSize, bool bold) {

@@ -13,7 +13,7 @@ namespace {
 
 // The switch's two 15-pixel buttons stand 30 pixels high in a panel of 27, inside its bevel.
 // This style draws each button's mark and caption centred in the part of the button that the
-// bevel leaves visible, with the classic 13-pixel mark, so that the lower button is not cut.
+// bevel leaves visible, with a 13-pixel mark, so that the lower button is not cut.
 class SwitchButtonStyle : public QProxyStyle {
 public:
     explicit SwitchButtonStyle(QFrame* panel)

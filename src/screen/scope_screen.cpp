@@ -96,7 +96,8 @@ void ScopeScreen::flushDirty() {
 }
 
 void ScopeScreen::noteMouseX(const QMouseEvent* event) {
-    // The x travels as a signed 16-bit value, as the mouse position of the window system does.
+    // The x is kept as a signed 16-bit value: a span is never wider than a screen, and a drag
+    // that leaves the window far to either side still gives a difference that fits.
     m_lastMouseX = static_cast<std::int16_t>(event->position().toPoint().x());
 }
 

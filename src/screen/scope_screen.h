@@ -12,11 +12,11 @@
 
 namespace scope {
 
-// The scope screen (scopeScreen): the dark green area on which the traces are drawn.
+// The scope screen: the dark green area on which the traces are drawn.
 //
-// The background, screenPicture, is uniformly the background colour and nothing ever draws on
-// it, so the screen keeps only its size. What is on the window is the surface, an image of the
-// client size: the line drawers draw into it, and a paint copies it to the window. Traces
+// The screen's picture is uniformly the background colour and nothing ever draws on it, so the
+// screen keeps only its size. What is on the window is the surface, an image of the client
+// size: the line drawers draw into it, and a paint copies it to the window. Traces
 // therefore survive the window being covered and uncovered, and go only with a clear (every new
 // sweep, every review step) or a resize, which fill the surface with the background again.
 //
@@ -34,7 +34,7 @@ public:
 
     explicit ScopeScreen(QWidget* parent = nullptr);
 
-    // Size of screenPicture, in pixels: the client size. A picture with no pixels (one side 0)
+    // Size of the screen's picture, in pixels: the client size. A picture with no pixels (one side 0)
     // still keeps the other side, which the engine is given.
     int pictureWidth() const { return m_pictureSize.width(); }
     int pictureHeight() const { return m_pictureSize.height(); }
