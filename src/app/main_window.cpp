@@ -26,11 +26,11 @@
 #include "help/help_window.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
+#include "placement/window_placement.h"
 #include "screen/scope_screen.h"
 #include "screen/trace_points.h"
 
 namespace scope {
-#include "placement/window_placement.h"
 
 namespace {
 
@@ -382,6 +382,7 @@ bool MainWindow::openRecording(const QString& path) {
     }
     return true;
 }
+
 void MainWindow::placeAnalysisBesideWindow() {
     // Until the analysis window has a frame of its own, it is taken to be the main window's.
     const QSize frame = frameExtent(*m_analysis, frameExtent(*m_frame, TypicalFrame));
@@ -397,7 +398,6 @@ void MainWindow::placeAnalysisBesideWindow() {
     };
     placeOnScreen(*m_analysis, !hasRoom(right) && hasRoom(left) ? left : right, frame);
 }
-
 
 void MainWindow::saveRecordingAsWav() {
     if (m_engine->heldCount() == 0 || m_recordingRate <= 0) {

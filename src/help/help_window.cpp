@@ -2,6 +2,7 @@
 
 #include "help/help_guide_text.h"
 #include "help/help_window_frame.h"
+#include "placement/window_placement.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -60,9 +61,9 @@ HelpWindow::HelpWindow(QWidget* mainWindow, const QString& soundLibraryName)
     layout->setSpacing(0);
     layout->addWidget(m_helpText);
 
-    // Creating the native window early lets the frame size be known, where the
-    // window system tells it before the window is shown.
-    m_helpWindow->winId();
+    // The native window is made only when the window is first shown, so that the window system
+    // takes its position as that of the frame: a native window made earlier would take it as
+    // that of the client area and put the title bar above the screen's top edge.
     m_helpWindow->move(kDesignLeft, kTop);
     m_helpWindow->setOuterSize(kOuterSize);
 }
@@ -83,9 +84,14 @@ void HelpWindow::startUp() {
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 0;
-    // The left edge may be negative on a screen narrower than the margin; the
-    // window then lies partly off screen, as intended.
-    m_startPlace = QPoint(screenWidth - kRightMargin, window->pos().y());
+    // The window opens wholly on the screen, title bar and all: on a screen narrower than the
+    // margin, or with a panel in the way, it moves in, and where the screen is smaller than the
+    // window it is made smaller too.
+    const QRect asked(QPoint(screenWidth - kRightMargin, window->pos().y()), kOuterSize);
+    const QRect fitted = fitInside(asked, availableAreaAt(asked));
+    if (fitted.size() != asked.size())
+        window->setOuterSize(fitted.size());
+    m_startPlace = fitted.topLeft();
     window->move(*m_startPlace);
 
     if (wasVisible)

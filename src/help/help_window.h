@@ -31,7 +31,8 @@ public:
     HelpWindow& operator=(const HelpWindow&) = delete;
 
     // Called once when the program starts: puts the window's left edge 410 pixels left of the
-    // primary screen's right edge and takes away its close box.
+    // primary screen's right edge, moved in where that would leave part of the window off the
+    // screen's available area, and takes away its close box.
     void startUp();
 
     // A click on "?": the first click shows the window and brings it to the front, the next

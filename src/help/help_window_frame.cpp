@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
+#include "placement/window_placement.h"
+
 namespace scope {
 
 namespace {
@@ -22,10 +24,7 @@ void HelpWindowFrame::setOuterSize(QSize outerSize) {
 }
 
 QSize HelpWindowFrame::frameExtent() const {
-    const QSize extent = frameGeometry().size() - geometry().size();
-    if (extent.isEmpty())
-        return kTypicalFrameExtent;
-    return extent;
+    return scope::frameExtent(*this, kTypicalFrameExtent);
 }
 
 void HelpWindowFrame::closeEvent(QCloseEvent* event) {

@@ -5,7 +5,9 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -28,9 +30,25 @@ constexpr int Starts = 20;
 constexpr auto MapDeadline = 10s;
 
 const QString MainTitle = QStringLiteral("Осцилограф");
+const QRect Screen(0, 0, 1024, 768);
 
 QString findTool(const QString& name) {
     return QStandardPaths::findExecutable(name);
+}
+
+// The numbers of a property that xprop prints as "NAME(TYPE) = a, b, c".
+std::vector<unsigned long> numbers(const QString& printed) {
+    std::vector<unsigned long> values;
+    const qsizetype equals = printed.indexOf(u'=');
+    if (equals < 0)
+        return values;
+    for (const QString& part : printed.mid(equals + 1).split(u',')) {
+        bool ok = false;
+        const unsigned long value = part.trimmed().toULong(&ok, 0);
+        if (ok)
+            values.push_back(value);
+    }
+    return values;
 }
 
 class WindowManagerTest : public ::testing::Test {
@@ -48,8 +66,9 @@ protected:
         // connections.
         xServer->start(findTool(QStringLiteral("Xvfb")),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(Screen.width()).arg(Screen.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
         scope::test::waitUntil([&] {
             number += xServer->readAllStandardOutput();
@@ -120,11 +139,10 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
-    // The main window's X id, once a window with its title exists.
-    static std::optional<QString> mainWindowId() {
-        static const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"") + MainTitle +
-                                                 QStringLiteral("\":"),
-                                             QRegularExpression::MultilineOption);
+    // The X id of the program's window with this title, once one exists.
+    static std::optional<QString> windowId(const QString& title) {
+        const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"") + title + QStringLiteral("\":"),
+                                      QRegularExpression::MultilineOption);
         const auto match =
             line.match(x(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}));
         if (!match.hasMatch())
@@ -142,26 +160,38 @@ protected:
     }
 
     // Starts the real program on the test display.
-    static void startProgram(QProcess& program) {
+    static void startProgram(QProcess& program, const QStringList& arguments = {}) {
         program.setProcessEnvironment(environment());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(SCOPE_PROGRAM_PATH), {});
+        program.start(QStringLiteral(SCOPE_PROGRAM_PATH), arguments);
         ASSERT_TRUE(program.waitForStarted(5000));
     }
 
-    // The main window's X id once it is mapped and the window manager has managed it: put its
-    // frame around it and said what the user may do with it.
-    static std::optional<QString> waitForManagedMainWindow() {
+    // The X id of the window with this title once it is mapped and the window manager has
+    // managed it: put its frame around it and said what the user may do with it.
+    static std::optional<QString> waitForManagedWindow(const QString& title) {
         std::optional<QString> id;
         const bool managed = scope::test::waitUntil(
             [&] {
-                id = mainWindowId();
+                id = windowId(title);
                 return id && isViewable(*id) &&
                        property(*id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))
                            .contains(QStringLiteral("CLOSE"));
             },
             MapDeadline);
         return managed ? id : std::nullopt;
+    }
+    static std::optional<QString> waitForManagedMainWindow() { return waitForManagedWindow(MainTitle); }
+
+    // The window's outer rectangle, frame included, in root coordinates.
+    static QRect outerGeometry(const QString& id) {
+        const QStringList client = geometry(id).split(u' ');
+        const std::vector<unsigned long> frame = numbers(property(id, QStringLiteral("_NET_FRAME_EXTENTS")));
+        if (client.size() != 4 || frame.size() != 4)
+            return {};
+        const auto extent = [&](std::size_t i) { return static_cast<int>(frame[i]); };
+        return QRect(client[0].toInt() - extent(0), client[1].toInt() - extent(2),
+                     client[2].toInt() + extent(0) + extent(1), client[3].toInt() + extent(2) + extent(3));
     }
 
     // The client area's place and size as "left top width height", in root coordinates.
@@ -185,27 +215,18 @@ protected:
     static inline bool managerReady = false;
 };
 
+// The fixture's X tools, for the helpers below.
+struct WindowManagerTestAccess : WindowManagerTest {
+    using WindowManagerTest::property;
+    using WindowManagerTest::x;
+};
+
 // Ends the program and waits until it is gone, so that the next start finds no window of it.
 void stop(QProcess& program) {
     program.terminate();
     if (!program.waitForFinished(5000))
         program.kill();
     program.waitForFinished(5000);
-}
-
-// The numbers of a property that xprop prints as "NAME(TYPE) = a, b, c".
-std::vector<unsigned long> numbers(const QString& printed) {
-    std::vector<unsigned long> values;
-    const qsizetype equals = printed.indexOf(u'=');
-    if (equals < 0)
-        return values;
-    for (const QString& part : printed.mid(equals + 1).split(u',')) {
-        bool ok = false;
-        const unsigned long value = part.trimmed().toULong(&ok, 0);
-        if (ok)
-            values.push_back(value);
-    }
-    return values;
 }
 
 // The Motif hints the window manager reads for the frame: flags, functions, decorations, ...
@@ -297,6 +318,93 @@ TEST_F(WindowManagerTest, ADoubleClickOnTheCaptionLeavesTheWindowAsItWas) {
     stop(program);
     EXPECT_TRUE(turnedBack) << changes.toStdString();
     EXPECT_TRUE(normal);
+}
+
+// Closes with Return any box of the program that is open (one that says no sound input answered
+// holds the window until it is closed), and says whether there was one.
+bool closeABox(const QProcess& program, const QStringList& windowTitles) {
+    const QString visible = WindowManagerTestAccess::x(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+         QString::number(program.processId()), QStringLiteral("--name"), QStringLiteral(".")});
+    for (const QString& window : visible.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString name = WindowManagerTestAccess::property(
+            QStringLiteral("0x%1").arg(window.toULong(), 0, 16), QStringLiteral("WM_NAME"));
+        if (std::any_of(windowTitles.begin(), windowTitles.end(), [&](const QString& title) {
+                return name.contains(QLatin1Char('"') + title + QLatin1Char('"'));
+            }))
+            continue;
+        WindowManagerTestAccess::x(QStringLiteral("xdotool"),
+                                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                    QStringLiteral("key"), QStringLiteral("Return")});
+        return true;
+    }
+    return false;
+}
+
+// The help window and the analysis window open wholly on the screen, title bars included: the
+// help window with its frame's top-left corner where it is asked for (410 pixels left of the
+// screen's right edge, 10 below its top), the analysis window beside the main window as far as
+// the screen allows.
+TEST_F(WindowManagerTest, TheHelpAndAnalysisWindowsOpenWhollyOnTheScreen) {
+    ASSERT_FALSE(findTool(QStringLiteral("xdotool")).isEmpty())
+        << "xdotool is missing: scripts/install-deps.sh installs it";
+    const QString analysisTitle = QStringLiteral("Анализ");
+    const QString helpTitle = QStringLiteral("Справка");
+    const QStringList titles{MainTitle, analysisTitle, helpTitle};
+    QProcess program;
+    startProgram(program, {QStringLiteral("--analysis")});
+    const auto stopProgram = qScopeGuard([&] { stop(program); });
+    const std::optional<QString> main = waitForManagedMainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(scope::test::waitUntil(
+        [&] {
+            closeABox(program, titles);
+            const std::optional<QString> analysis = windowId(analysisTitle);
+            return analysis && isViewable(*analysis);
+        },
+        MapDeadline));
+    const std::optional<QString> analysis = waitForManagedWindow(analysisTitle);
+    ASSERT_TRUE(analysis);
+    const QRect analysisFrame = outerGeometry(*analysis);
+    // The analysis window lies over "?" on this screen; it goes before "?" is clicked.
+    x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), *analysis,
+                                  QStringLiteral("key"), QStringLiteral("ctrl+m")});
+
+    // "?" lies 515..540 across and 5..25 down the control panel at the window's top-left.
+    const QStringList corner = geometry(*main).split(u' ');
+    ASSERT_EQ(corner.size(), 4);
+    const QString helpX = QString::number(corner[0].toInt() + 527);
+    const QString helpY = QString::number(corner[1].toInt() + 15);
+    bool clicked = false;
+    const bool helpShown = scope::test::waitUntil(
+        [&] {
+            if (closeABox(program, titles)) {
+                clicked = false;
+                return false;
+            }
+            const std::optional<QString> help = windowId(helpTitle);
+            if (help && isViewable(*help))
+                return true;
+            const std::optional<QString> open = windowId(analysisTitle);
+            if (!clicked && !(open && isViewable(*open))) {
+                x(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), helpX, helpY, QStringLiteral("click"), QStringLiteral("1")});
+                clicked = true;
+            }
+            return false;
+        },
+        MapDeadline);
+    ASSERT_TRUE(helpShown);
+    const std::optional<QString> help = waitForManagedWindow(helpTitle);
+    ASSERT_TRUE(help);
+    const QRect helpFrame = outerGeometry(*help);
+
+    EXPECT_TRUE(Screen.contains(analysisFrame)) << analysisFrame.x() << "," << analysisFrame.y() << " "
+                                                << analysisFrame.width() << "x" << analysisFrame.height();
+    EXPECT_TRUE(Screen.contains(helpFrame))
+        << helpFrame.x() << "," << helpFrame.y() << " " << helpFrame.width() << "x" << helpFrame.height();
+    EXPECT_EQ(helpFrame.topLeft(), QPoint(Screen.width() - 410, 10));
 }
 
 } // namespace
