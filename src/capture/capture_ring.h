@@ -20,7 +20,9 @@ namespace scope {
 //
 // The audio thread (audioBlock, streamEnded) only copies and counts: it never allocates, locks or
 // blocks. It keeps the 1 to 3 bytes of a pair that a block split and completes the pair with the
-// next block, so a reader never sees half a pair. Pairs are lost in three ways, and none of them
+// next block, so a reader never sees half a pair; when pairs were lost before the next block, the
+// split pair is dropped with them instead, so a pair never joins samples from both sides of a
+// gap. Pairs are lost in three ways, and none of them
 // silently: the ring is full (whole pairs are dropped), the library reports a hole or an
 // overflow, or the stream clock says that more pairs should have arrived than did. Each loss
 // marks a gap at the ring position where the missing pairs belong, so the reader can take every
@@ -79,6 +81,8 @@ public:
 private:
     static constexpr std::uint64_t NoGap = ~std::uint64_t{0};
 
+    // Marks a gap for what was lost before a block, by the library's report and the clock check.
+    void markLossBefore(const BlockInfo& info);
     std::size_t pushPairs(const std::uint8_t* pairs, std::size_t count);
     void markGap(std::int64_t lostPairs, LossCause cause, bool atLeast = false);
 

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "capture/pair_alignment.h"
+
 namespace scope {
 
 namespace {
-
-// One stereo pair of 16-bit samples, in bytes.
-constexpr std::size_t PairBytes = 4;
 
 // The fragment size asked of the server, in microseconds: small enough that the first block of
 // a capture comes promptly and the traces follow the sound closely.
@@ -149,6 +148,8 @@ struct PulseSoundLibrary::Private {
     bool ended = false;
     // Pairs in holes of the stream, and an overflow, not yet told with a block.
     std::int64_t pendingLost = 0;
+    // Where the stream's pairs begin, across holes of any length.
+    PairAlignment alignment;
     bool pendingOverflow = false;
     // The capture's rate, how long the server can hold what we do not read (its buffer for the
     // stream plus the transport's slack), and when we last read, on the monotonic clock: a
@@ -259,6 +260,7 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
     sink = &captureSink;
     ended = false;
     pendingLost = 0;
+    alignment.reset();
     pendingOverflow = false;
     captureRate = rate;
     holdUsec = 0;
@@ -427,9 +429,10 @@ void PulseSoundLibrary::Private::readAll(pa_stream* recordStream, pa_usec_t now,
         if (pa_stream_peek(recordStream, &data, &size) < 0 || size == 0)
             return;
         if (data == nullptr) {
-            // A hole: the server lost these bytes before they reached us.
-            pendingLost += static_cast<std::int64_t>(size / PairBytes);
-        } else if (sink != nullptr) {
+            // A hole: the server lost these bytes before they reached us, and with them every
+            // pair they cut through.
+            pendingLost += alignment.hole(size);
+        } else if (const std::size_t skip = alignment.skipBefore(size); skip < size && sink != nullptr) {
             BlockInfo info;
             info.streamTime = readIndexCaptureTime(recordStream);
             info.lostPairs = pendingLost;
@@ -440,7 +443,7 @@ void PulseSoundLibrary::Private::readAll(pa_stream* recordStream, pa_usec_t now,
             pendingOverflow = false;
             pendingMissed = 0;
             arrivalGap = 0.0;
-            sink->audioBlock(data, size, info);
+            sink->audioBlock(static_cast<const std::uint8_t*>(data) + skip, size - skip, info);
         }
         pa_stream_drop(recordStream);
     }

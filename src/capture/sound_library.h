@@ -15,7 +15,8 @@ struct BlockInfo {
     // library gives none. Only differences between blocks of one capture are meaningful.
     double streamTime = std::numeric_limits<double>::quiet_NaN();
     // Pairs the sound system lost or held back just before this block: a hole in the stream, or
-    // a pause of the server that the library noticed.
+    // a pause of the server that the library noticed. A pair that a hole cut through counts,
+    // also one whose first bytes came with the block before; the receiver drops those bytes.
     std::int64_t lostPairs = 0;
     // The library flagged an overflow before this block without saying how much was lost.
     bool overflowed = false;
@@ -74,7 +75,9 @@ class CaptureSink {
 public:
     virtual ~CaptureSink() = default;
     // `size` bytes of interleaved stereo 16-bit pairs (left, then right), in arrival order. A
-    // library may split a pair between two blocks.
+    // library may split a pair between two blocks, but never across a loss: a block that
+    // follows lost pairs starts on a pair's first byte, and a pair that the block before left
+    // unfinished is dropped and counted with the loss.
     virtual void audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) = 0;
     // The stream failed or ended by itself (server gone, device unplugged, source removed): no
     // block follows. `code` is the library's error number, 0 when it has none.

@@ -2,7 +2,10 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "capture/capture_ring.h"
@@ -222,6 +225,86 @@ TEST(CaptureRing, ReadsNoMoreThanAsked) {
     EXPECT_EQ(ring.readPairs(out.data(), 2), 2u);
     EXPECT_EQ(out, slice(bytes, 0, 2));
     EXPECT_EQ(ring.availablePairs(), 3u);
+}
+
+// Pair i of a counting stream: i on the left, its complement on the right, so that a pair out of
+// place, a shifted byte or a channel swapped or zeroed shows.
+std::vector<std::uint8_t> countingPairs(std::size_t first, std::size_t pairs) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = first; i < first + pairs; ++i) {
+        const auto left = static_cast<std::uint16_t>(i);
+        const auto right = static_cast<std::uint16_t>(~i);
+        for (const std::uint16_t sample : {left, right}) {
+            bytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(sample >> 8));
+        }
+    }
+    return bytes;
+}
+
+TEST(CaptureRing, PairsSplitAtAnyByteAndAcrossTheRingsEndArriveWholeAndInOrder) {
+    // Blocks of 1 to 13 bytes, so that pairs split at every offset, through a ring of 7 pairs
+    // that wraps around every few blocks, its end inside a pair; the reader takes a varying part
+    // of what waits. Every pair comes out as it went in, with no gap.
+    CaptureRing ring(7);
+    ring.reset(48000);
+    const std::vector<std::uint8_t> stream = countingPairs(0, 2000);
+    std::mt19937 random(27);
+    std::uniform_int_distribution<std::size_t> blockBytes(1, 13);
+    std::vector<std::uint8_t> out;
+    std::size_t sent = 0;
+    while (sent < stream.size()) {
+        const std::size_t size = std::min(blockBytes(random), stream.size() - sent);
+        ring.audioBlock(stream.data() + sent, size, {});
+        sent += size;
+        // At most 4 pairs stay behind, so that the next block always finds room.
+        const std::size_t waiting = ring.availablePairs();
+        const std::size_t keep =
+            std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(waiting, 3))(random);
+        std::vector<std::uint8_t> read((waiting - keep) * 4);
+        ASSERT_EQ(ring.readPairs(read.data(), waiting - keep), waiting - keep);
+        out.insert(out.end(), read.begin(), read.end());
+        ASSERT_EQ(ring.takeGap().pairs, 0);
+    }
+    const std::vector<std::uint8_t> rest = readToGap(ring);
+    out.insert(out.end(), rest.begin(), rest.end());
+    EXPECT_EQ(out, stream);
+}
+
+TEST(CaptureRing, APairALossCutsIsDroppedAndNeverJoinsSamplesFromBothSidesOfTheGap) {
+    // The first block ends 1 to 3 bytes into pair 2; the next comes after a loss and starts on a
+    // pair's first byte, as every library hands it over. The bytes of pair 2 are dropped with
+    // the loss, which counts pair 2 among the lost, and the pairs after the gap are whole.
+    struct LossCase {
+        const char* name;
+        BlockInfo after;
+        std::size_t firstAfter;
+        std::int64_t lost;
+        bool atLeast;
+    };
+    const std::vector<LossCase> cases = {
+        {"a hole the library reports, pair 2 among it", BlockInfo{.lostPairs = 8}, 10, 8, false},
+        {"the library's bare overflow flag", overflowed, 10, 1, true},
+        {"a shortfall against the stream clock after a wait", BlockInfo{.streamTime = 1.0, .arrivalGap = 1.0},
+         100, 98, false},
+    };
+    for (const LossCase& c : cases) {
+        for (std::size_t splitBytes = 1; splitBytes < 4; ++splitBytes) {
+            SCOPED_TRACE(std::string(c.name) + ", split after byte " + std::to_string(splitBytes));
+            CaptureRing ring(64);
+            ring.reset(100);
+            const std::vector<std::uint8_t> before = countingPairs(0, 3);
+            ring.audioBlock(before.data(), 8 + splitBytes, BlockInfo{.streamTime = 0.0});
+            const std::vector<std::uint8_t> after = countingPairs(c.firstAfter, 3);
+            ring.audioBlock(after.data(), after.size(), c.after);
+            EXPECT_EQ(readToGap(ring), slice(before, 0, 2));
+            const PairLoss loss = ring.takeGap();
+            EXPECT_EQ(loss.pairs, c.lost);
+            EXPECT_EQ(loss.atLeast, c.atLeast);
+            EXPECT_EQ(readToGap(ring), after);
+            EXPECT_EQ(ring.takeGap().pairs, 0);
+        }
+    }
 }
 
 } // namespace
