@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -13,6 +12,7 @@
 
 #include "capture/sound_error_text.h"
 #include "panel/integer_edit.h"
+#include "panel/message_box_queue.h"
 #include "panel/recording_switch.h"
 #include "panel/track_bar.h"
 
@@ -81,15 +81,16 @@ QLabel* makeIndicator(QWidget* parent, const char* name, const QString& text, Qt
 
 ControlPanel::ControlPanel(CaptureSession& session, QWidget* owner, QWidget* parent)
     : QWidget(parent)
-    , m_session(session)
-    , m_owner(owner) {
+    , m_session(session) {
     setObjectName(QStringLiteral("controlPanel"));
     resize(548, 101);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(panelFont(11, false));
 
-    showMessage = [this](const QString& title, const QString& text) { showDefaultMessage(title, text); };
+    auto* boxes = new MessageBoxQueue(owner);
+    boxes->setParent(this);
+    showMessage = [boxes](const QString& title, const QString& text) { boxes->show(title, text); };
 
     buildControls();
     joinControls();
@@ -416,11 +417,6 @@ void ControlPanel::onLostPairs(const PairLoss& loss) {
     showMessage(
         QStringLiteral("Потеря отсчётов"),
         QStringLiteral("%1: %2. Запись остановлена; записанное до потери сохранено.").arg(cause, amount));
-}
-
-void ControlPanel::showDefaultMessage(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, m_owner);
-    box.exec();
 }
 
 } // namespace scope

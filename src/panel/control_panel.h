@@ -77,8 +77,9 @@ public:
     // The gain bar's position, 1 (gain 10) to 100 (gain 0.1).
     std::int32_t gainPosition() const;
 
-    // Shows a modal message box with the title and text. By default the box belongs to the
-    // owner, has one OK button and no icon; tests put a recorder here.
+    // Shows a message box with the title and text. By default the box belongs to the owner, has
+    // one OK button and no icon, and opens without an event loop of its own, after any box still
+    // open (MessageBoxQueue); tests put a recorder here.
     std::function<void(const QString& title, const QString& text)> showMessage;
 
 signals:
@@ -120,10 +121,8 @@ private:
     void onNoSignal();
     void endRecording();
     QString inputName() const;
-    void showDefaultMessage(const QString& title, const QString& text);
 
     CaptureSession& m_session;
-    QWidget* m_owner;
     SpanSelector m_spanSelector;
     // The accepted sweep length in pairs, 444 until one is accepted.
     std::int32_t m_sweepLength = 444;
