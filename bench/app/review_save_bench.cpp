@@ -175,6 +175,9 @@ void openWavAndShowAll(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool opened = mainWindow.openRecording(path);
+        // The file is read on a thread of its own and taken through the event loop.
+        while (mainWindow.fileBeingRead())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         mainWindow.reviewTimer()->stop();
         engine.showReview(0);
         paints.handleEventsUntilPainted();

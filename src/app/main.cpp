@@ -91,6 +91,9 @@ int runMainWindow(QApplication& application, scope::SoundLibrary& library,
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The program's settings (the choices it remembers between runs) go to
+    // oscilloscope/oscilloscope.conf in the user's configuration folder.
+    QCoreApplication::setOrganizationName(QStringLiteral("oscilloscope"));
     QCoreApplication::setApplicationName(QStringLiteral("oscilloscope"));
     QCoreApplication::setApplicationVersion(scope::programVersion());
     QStringList arguments;
@@ -114,11 +117,11 @@ int main(int argc, char* argv[]) {
     }
     case scope::CommandLine::Action::ShowInfo: {
         QApplication application(argc, argv);
+        QTranslator qtTranslation;
+        scope::installQtTranslation(qtTranslation);
         QMessageBox box(QMessageBox::NoIcon, scope::aboutTitle(), scope::aboutText(), QMessageBox::Ok);
         box.exec();
         return 0;
-        QTranslator qtTranslation;
-        scope::installQtTranslation(qtTranslation);
     }
     case scope::CommandLine::Action::Run:
         break;
@@ -129,8 +132,8 @@ int main(int argc, char* argv[]) {
         return scope::BadCommandLineExitCode;
     }
     QApplication application(argc, argv);
+    QTranslator qtTranslation;
+    scope::installQtTranslation(qtTranslation);
     const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
     return runMainWindow(application, *library, commandLine.options);
 }
-    QTranslator qtTranslation;
-    scope::installQtTranslation(qtTranslation);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,11 +17,13 @@
 #include <functional>
 
 #include "analysis_view/analysis_window.h"
+#include "app/file_dialog_memory.h"
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
 #include "capture/capture_session.h"
 #include "engine/signal_engine.h"
 #include "export/audio_file.h"
+#include "export/audio_file_reader.h"
 #include "export/export_list.h"
 #include "export/recording_export.h"
 #include "export/span_export.h"
@@ -43,6 +47,10 @@ constexpr QSize TypicalFrame{8, 26};
 // The gap between the main window and the analysis window opened beside it.
 constexpr int AnalysisGap = 8;
 constexpr int ReviewDelayMs = 100;
+// A read that takes longer than this shows its progress.
+constexpr int ReadProgressDelayMs = 400;
+// The longest path a box shows whole, in characters; a longer one loses its middle.
+constexpr qsizetype LongestShownPath = 160;
 
 // Ends the event loop with exit code 0. Not QCoreApplication::quit: that first asks every window
 // to close and gives up when one refuses, as the help window refuses every close but "?".
@@ -53,6 +61,36 @@ void endProgram() {
 void showModalBox(QWidget* owner, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
     box.exec();
+}
+
+bool askToReplace(QWidget* owner, const QStringList& existing) {
+    QStringList names;
+    for (const QString& path : existing)
+        names << QDir::toNativeSeparators(path);
+    const QString text =
+        existing.size() == 1
+            ? QStringLiteral("Файл %1 уже есть. Заменить его?").arg(names.front())
+            : QStringLiteral("Файлы %1 уже есть. Заменить их?").arg(names.join(QStringLiteral(", ")));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Замена файлов"), text, QMessageBox::NoButton,
+                    owner);
+    QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+// A path as a box shows it: whole when it fits, otherwise its start and its end (the file's
+// name) with the middle left out, so that the reason below it is still seen.
+QString shownPath(const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() <= LongestShownPath)
+        return native;
+    constexpr qsizetype head = LongestShownPath / 3;
+    QString tail = native.right(LongestShownPath - head - 1);
+    // The end starts with a whole folder name where it can.
+    if (const qsizetype separator = tail.indexOf(QDir::separator()); separator > 0)
+        tail.remove(0, separator);
+    return native.left(head) + QStringLiteral("…") + tail;
 }
 
 } // namespace
@@ -109,6 +147,7 @@ void MainWindow::buildWindow() {
     // On a screen too small for it the window opens moved in, and smaller, so that it is seen whole.
     placeOnScreen(*frame, QRect(WindowPosition, OuterSize), TypicalFrame);
     showMessage = [frame](const QString& title, const QString& text) { showModalBox(frame, title, text); };
+    confirmReplace = [frame](const QStringList& existing) { return askToReplace(frame, existing); };
 }
 
 void MainWindow::buildSyncLevelBar() {
@@ -204,6 +243,9 @@ void MainWindow::joinControlPanel() {
 }
 
 void MainWindow::joinRecordingExport() {
+    m_fileReader = new AudioFileReader(window());
+    QObject::connect(m_fileReader, &AudioFileReader::finished, window(),
+                     [this](const QString& path, const AudioReadResult& read) { recordingRead(path, read); });
     QObject::connect(m_recordingExport.get(), &RecordingExport::fileWriteFailed, window(),
                      [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
     QObject::connect(
@@ -273,24 +315,41 @@ void MainWindow::buildExtrasMenu() {
 
 void MainWindow::buildFileChoosers() {
     QWidget* owner = window();
+    // Each dialog opens where the user last chose a file in it, with the type last chosen.
     chooseWavPath = [owner](const QString& suggested) {
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"), suggested,
-                                            QStringLiteral("WAV (*.wav)"));
+        const FileDialogMemory memory(QStringLiteral("saveWav"));
+        const QString filter = QStringLiteral("WAV (*.wav)");
+        const QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"),
+                                                          memory.suggestedPath(suggested), filter);
+        memory.remember(path, filter);
+        return path;
     };
     chooseAudioFile = [owner](const QString& folder) {
-        return QFileDialog::getOpenFileName(
-            owner, QStringLiteral("Открыть звуковой файл"), folder,
+        const FileDialogMemory memory(QStringLiteral("openAudio"));
+        const QStringList filters{
             QStringLiteral(
-                "Звуковые файлы (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.w64 *.caf *.mp3);;"
-                "Все файлы (*)"));
+                "Звуковые файлы (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.w64 *.caf *.mp3)"),
+            QStringLiteral("Все файлы (*)")};
+        QString chosen = memory.nameFilter(filters);
+        const QString path =
+            QFileDialog::getOpenFileName(owner, QStringLiteral("Открыть звуковой файл"),
+                                         memory.folder(folder), filters.join(QStringLiteral(";;")), &chosen);
+        memory.remember(path, chosen);
+        return path;
     };
     chooseSpanExport = [owner](const QString& suggested) -> std::optional<SpanExportChoice> {
+        const FileDialogMemory memory(QStringLiteral("exportSpan"));
         const QString csv = QStringLiteral("CSV: время, левый, правый (*.csv)");
         const QString pair = QStringLiteral("Два файла, как \"Сохранить\": …L.txt и …R.txt (*.txt)");
-        QString chosen = csv;
-        const QString path =
-            QFileDialog::getSaveFileName(owner, QStringLiteral("Экспорт части на экране"), suggested,
-                                         csv + QStringLiteral(";;") + pair, &chosen);
+        QString chosen = memory.nameFilter({csv, pair});
+        QString start = memory.suggestedPath(suggested);
+        if (chosen == pair)
+            start = QFileInfo(start).dir().filePath(QStringLiteral("Часть.txt"));
+        // The export asks itself before it replaces files: the two files are not the one named here.
+        const QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Экспорт части на экране"),
+                                                          start, csv + QStringLiteral(";;") + pair, &chosen,
+                                                          QFileDialog::DontConfirmOverwrite);
+        memory.remember(path, chosen);
         if (path.isEmpty())
             return std::nullopt;
         return SpanExportChoice{path, chosen != pair};
@@ -321,6 +380,22 @@ void MainWindow::joinAnalysis() {
                          if (!running)
                              m_analysis->captureStopped();
                      });
+}
+
+void MainWindow::placeAnalysisBesideWindow() {
+    // Until the analysis window has a frame of its own, it is taken to be the main window's.
+    const QSize frame = frameExtent(*m_analysis, frameExtent(*m_frame, TypicalFrame));
+    const QSize outer = m_analysis->size() + frame;
+    const QRect main = m_frame->frameGeometry();
+    // Right of the main window; where that runs off the screen, left of it; where neither fits,
+    // as near the right as the screen allows.
+    const QRect right(QPoint(main.right() + AnalysisGap, main.top()), outer);
+    const QRect left(QPoint(main.left() - AnalysisGap - outer.width(), main.top()), outer);
+    const QRect area = availableAreaAt(main);
+    const auto hasRoom = [&area](const QRect& side) {
+        return side.left() >= area.left() && side.right() <= area.right();
+    };
+    placeOnScreen(*m_analysis, !hasRoom(right) && hasRoom(left) ? left : right, frame);
 }
 
 void MainWindow::analysisShown(bool shown) {
@@ -356,16 +431,60 @@ std::pair<std::int32_t, std::int32_t> MainWindow::reviewPairs() const {
 }
 
 bool MainWindow::openRecording(const QString& path) {
+    if (m_fileReader->isReading()) {
+        showMessage(QStringLiteral("Ошибка чтения"),
+                    QStringLiteral("Файл %1 не открыт:\nещё читается файл %2")
+                        .arg(shownPath(path), shownPath(m_fileReader->path())));
+        return false;
+    }
     // A running capture stops first, and a recording in progress ends, as "Стоп" would end it.
     m_captureSession->stop();
     m_controlPanel->leaveRecording();
-    const AudioReadResult read = readAudioFile(path, SignalEngine::HeldCapacity);
+    m_fileReader->start(path, SignalEngine::HeldCapacity);
+    showReadProgress(path);
+    return true;
+}
+
+bool MainWindow::fileBeingRead() const {
+    return m_fileReader->isReading();
+}
+
+QProgressDialog* MainWindow::readProgress() const {
+    return m_readProgress;
+}
+
+void MainWindow::showReadProgress(const QString& path) {
+    auto* progress = new QProgressDialog(QStringLiteral("Читается файл %1").arg(shownPath(path)),
+                                         QStringLiteral("Отмена"), 0, 1, window());
+    progress->setObjectName(QStringLiteral("readProgress"));
+    progress->setWindowTitle(QStringLiteral("Открытие файла"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    progress->setMinimumDuration(ReadProgressDelayMs);
+    QObject::connect(progress, &QProgressDialog::canceled, m_fileReader, &AudioFileReader::cancel);
+    QObject::connect(m_fileReader, &AudioFileReader::progressed, progress,
+                     [progress](std::int64_t done, std::int64_t total) {
+                         progress->setMaximum(static_cast<int>(std::max<std::int64_t>(total, 1)));
+                         progress->setValue(static_cast<int>(done));
+                     });
+    progress->setValue(0);
+    m_readProgress = progress;
+}
+
+void MainWindow::recordingRead(const QString& path, const AudioReadResult& read) {
+    delete m_readProgress;
+    m_readProgress = nullptr;
+    if (read.cancelled)
+        return;
     if (!read.recording) {
-        showMessage(
-            QStringLiteral("Ошибка чтения"),
-            QStringLiteral("Файл %1 не открыт:\n%2").arg(QDir::toNativeSeparators(path), read.reason));
-        return false;
+        showMessage(QStringLiteral("Ошибка чтения"),
+                    QStringLiteral("Файл %1 не открыт:\n%2").arg(shownPath(path), read.reason));
+        return;
     }
+    // A capture started while the file was read gives way to it too.
+    m_captureSession->stop();
+    m_controlPanel->leaveRecording();
     const AudioRecording& recording = *read.recording;
     m_engine->takeRecording(recording.left, recording.right);
     m_recordingRate = recording.rate;
@@ -373,30 +492,19 @@ bool MainWindow::openRecording(const QString& path) {
     // Shown whole at once, as "Всё" shows it.
     m_engine->selectSpan(0);
     requestReview(0);
-    if (recording.filePairs > static_cast<std::int64_t>(recording.left.size())) {
-        showMessage(
-            QStringLiteral("Файл длиннее записи"),
-            QStringLiteral("В файле %1 пар значений; открыты первые %2, столько, сколько вмещает запись.")
-                .arg(recording.filePairs)
-                .arg(recording.left.size()));
+    if (recording.headerPairs > recording.filePairs) {
+        showMessage(QStringLiteral("Файл обрезан"),
+                    QStringLiteral("Файл %1 кончается раньше, чем указано в его заголовке: в нём %2 значений "
+                                   "из %3. Открыто то, что в нём есть.")
+                        .arg(shownPath(path), russianCount(recording.filePairs, "пара", "пары", "пар"))
+                        .arg(recording.headerPairs));
     }
-    return true;
-}
-
-void MainWindow::placeAnalysisBesideWindow() {
-    // Until the analysis window has a frame of its own, it is taken to be the main window's.
-    const QSize frame = frameExtent(*m_analysis, frameExtent(*m_frame, TypicalFrame));
-    const QSize outer = m_analysis->size() + frame;
-    const QRect main = m_frame->frameGeometry();
-    // Right of the main window; where that runs off the screen, left of it; where neither fits,
-    // as near the right as the screen allows.
-    const QRect right(QPoint(main.right() + AnalysisGap, main.top()), outer);
-    const QRect left(QPoint(main.left() - AnalysisGap - outer.width(), main.top()), outer);
-    const QRect area = availableAreaAt(main);
-    const auto hasRoom = [&area](const QRect& side) {
-        return side.left() >= area.left() && side.right() <= area.right();
-    };
-    placeOnScreen(*m_analysis, !hasRoom(right) && hasRoom(left) ? left : right, frame);
+    if (recording.filePairs > static_cast<std::int64_t>(recording.left.size())) {
+        showMessage(QStringLiteral("Файл длиннее записи"),
+                    QStringLiteral("В файле %1 значений; открыты первые %2, столько, сколько вмещает запись.")
+                        .arg(russianCount(recording.filePairs, "пара", "пары", "пар"))
+                        .arg(recording.left.size()));
+    }
 }
 
 void MainWindow::saveRecordingAsWav() {
@@ -412,8 +520,12 @@ void MainWindow::saveRecordingAsWav() {
     QString path = chooseWavPath(suggested);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
+    // The dialog asked about the name as typed, not about the one with the suffix.
+    if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".wav");
+        if (QFileInfo::exists(path) && !confirmReplace({path}))
+            return;
+    }
     if (const auto reason =
             writeWavFile(path, m_engine->heldLeftSamples(), m_engine->heldRightSamples(), m_recordingRate))
         fileWriteFailed(path, *reason);
@@ -434,19 +546,34 @@ void MainWindow::exportSpanOnScreen() {
     const auto pairs = static_cast<std::size_t>(count);
     const auto left = m_engine->heldLeftSamples().subspan(at, pairs);
     const auto right = m_engine->heldRightSamples().subspan(at, pairs);
-    if (choice->csv) {
-        const ExportWriteResult result = writeSpanCsv(choice->path, left, right, first, m_recordingRate);
-        if (!result.ok)
-            fileWriteFailed(choice->path, result.reason);
+    if (!choice->csv) {
+        writeSpanFiles(choice->path, left, right);
         return;
     }
-    // The two files of "Сохранить", named after the chosen file with L and R before the suffix.
-    const QFileInfo chosen(choice->path);
-    const QString stem = chosen.dir().filePath(chosen.completeBaseName());
+    if (QFileInfo::exists(choice->path) && !confirmReplace({choice->path}))
+        return;
+    const ExportWriteResult result = writeSpanCsv(choice->path, left, right, first, m_recordingRate);
+    if (!result.ok)
+        fileWriteFailed(choice->path, result.reason);
+}
+
+void MainWindow::writeSpanFiles(const QString& chosen, std::span<const std::int16_t> left,
+                                std::span<const std::int16_t> right) {
+    // The two files of "Сохранить", named after the chosen file with L and R before the suffix;
+    // the user is asked once about those of them that exist.
+    const QFileInfo about(chosen);
+    const QString stem = about.dir().filePath(about.completeBaseName());
+    const std::pair<QString, std::span<const std::int16_t>> files[] = {
+        {stem + QStringLiteral("L.txt"), left}, {stem + QStringLiteral("R.txt"), right}};
+    QStringList existing;
+    for (const auto& [path, samples] : files) {
+        if (QFileInfo::exists(path))
+            existing << path;
+    }
+    if (!existing.isEmpty() && !confirmReplace(existing))
+        return;
     ExportList list;
-    for (const auto& [suffix, samples] :
-         {std::pair{QStringLiteral("L.txt"), left}, std::pair{QStringLiteral("R.txt"), right}}) {
-        const QString path = stem + suffix;
+    for (const auto& [path, samples] : files) {
         const ExportWriteResult result = writeExportFile(path, samples, list);
         if (!result.ok)
             fileWriteFailed(path, result.reason);
@@ -533,7 +660,8 @@ void MainWindow::onBufferFull() {
 }
 
 void MainWindow::fileWriteFailed(const QString& path, const QString& reason) {
-    showMessage(QStringLiteral("Ошибка записи"), QStringLiteral("Файл %1 не записан:\n%2").arg(path, reason));
+    showMessage(QStringLiteral("Ошибка записи"),
+                QStringLiteral("Файл %1 не записан:\n%2").arg(shownPath(path), reason));
 }
 
 } // namespace scope

@@ -2,17 +2,20 @@
 
 #include <QMetaObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "engine/engine_types.h"
 
 class QAction;
 class QKeySequence;
 class QMenu;
+class QProgressDialog;
 class QTimer;
 class QWidget;
 
@@ -29,6 +32,8 @@ class ControlPanel;
 class CaptureSession;
 class HelpWindow;
 class AnalysisWindow;
+class AudioFileReader;
+struct AudioReadResult;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
 // capture session, the trace points, the recording export and the review timer, hosts the control
@@ -67,11 +72,21 @@ public:
         bool csv = true; // one CSV file; false: the two files of "Сохранить", L and R after the name
     };
     std::function<std::optional<SpanExportChoice>(const QString& suggested)> chooseSpanExport;
+    // Asked before an export whose dialog did not ask replaces files that exist; true replaces
+    // them. Tests put their own answer here.
+    std::function<bool(const QStringList& existing)> confirmReplace;
 
     // Opens an audio file as the held recording, in place of the one held, and shows it whole;
-    // a capture that runs is stopped first. A file that cannot be read is told, with its name
-    // and the reason, and leaves the held recording as it was. Returns whether it was opened.
+    // a capture that runs is stopped first. The file is read on a thread of its own, so the
+    // window answers meanwhile (a long read shows its progress and can be cancelled), and it is
+    // taken once it has been read. A file that cannot be read, or holds no pair, is told with its
+    // name and the reason, and leaves the held recording as it was. Returns whether the read
+    // started: not while another file is being read.
     bool openRecording(const QString& path);
+    // From openRecording() until the file has been taken or refused.
+    bool fileBeingRead() const;
+    // The progress of the read in progress; null when no file is being read.
+    QProgressDialog* readProgress() const;
     // Asks for a path and saves the held recording there as a 16-bit stereo WAV file.
     void saveRecordingAsWav();
     // Asks for a path and a format and writes the pairs of the review on the screen.
@@ -112,6 +127,7 @@ private:
     void joinScreenAndWindow();
     void buildExtrasMenu();
     void joinAnalysis();
+    void placeAnalysisBesideWindow();
     void analysisShown(bool shown);
     void sendReviewToAnalysis();
     void buildFileChoosers();
@@ -127,8 +143,11 @@ private:
     void onMouseButton(MouseButtonAction action);
     void deliverBlock(SampleBlock block);
     void onBufferFull();
-    void placeAnalysisBesideWindow();
     void fileWriteFailed(const QString& path, const QString& reason);
+    void showReadProgress(const QString& path);
+    void recordingRead(const QString& path, const AudioReadResult& read);
+    void writeSpanFiles(const QString& chosen, std::span<const std::int16_t> left,
+                        std::span<const std::int16_t> right);
 
     std::unique_ptr<MainWindowFrame> m_frame;
     ScopeScreen* m_scopeScreen = nullptr;   // child of the main window
@@ -140,13 +159,15 @@ private:
     std::unique_ptr<TracePoints> m_tracePoints;
     QTimer* m_reviewTimer = nullptr; // child of the main window
     std::unique_ptr<HelpWindow> m_help;
-    AnalysisWindow* m_analysis = nullptr;   // a window of its own, owned by the main window
-    QMenu* m_extrasMenu = nullptr;          // child of the main window
-    QAction* m_analysisAction = nullptr;    // child of the main window
-    QAction* m_saveWavAction = nullptr;     // child of the main window
-    QAction* m_openAction = nullptr;        // child of the main window
-    QAction* m_exportSpanAction = nullptr;  // child of the main window
-    QMetaObject::Connection m_analysisFeed; // the captured blocks to the analysis, while it is shown
+    AnalysisWindow* m_analysis = nullptr;      // a window of its own, owned by the main window
+    QMenu* m_extrasMenu = nullptr;             // child of the main window
+    QAction* m_analysisAction = nullptr;       // child of the main window
+    QAction* m_saveWavAction = nullptr;        // child of the main window
+    QAction* m_openAction = nullptr;           // child of the main window
+    QAction* m_exportSpanAction = nullptr;     // child of the main window
+    QMetaObject::Connection m_analysisFeed;    // the captured blocks to the analysis, while it is shown
+    AudioFileReader* m_fileReader = nullptr;   // child of the main window
+    QProgressDialog* m_readProgress = nullptr; // child of the main window, while a file is read
 
     SyncSlope m_syncSlope = SyncSlope::Off; // the last slope the sync buttons chose
     std::int32_t m_reviewStep = 0;          // the last review request, in pixels

@@ -38,20 +38,25 @@ ExportLocation::ExportLocation(QString programFolder, QString documentsFolder)
 
 ExportLocation::Target ExportLocation::prepare() {
     if (!m_installed && takesNewFiles(m_programFolder))
-        return {m_programFolder, true, {}};
+        return {m_programFolder, true, {}, false};
 
     const QString folder = userFolder();
     if (m_documentsFolder.isEmpty())
-        return {folder, false, QStringLiteral("Папка документов пользователя не известна.")};
+        return {folder, false, QStringLiteral("Папка документов пользователя не известна."), true};
     errno = 0;
     if (!QDir().mkpath(folder)) {
         const int error = errno;
         return {folder, false,
                 QStringLiteral("Не удалось создать папку %1.\n%2")
-                    .arg(QDir::toNativeSeparators(folder), exportErrorReason(error, folder, {}))};
+                    .arg(QDir::toNativeSeparators(folder), exportErrorReason(error, folder, {})),
+                true};
     }
-    m_userFolderUsed = true;
-    return {folder, true, {}};
+    return {folder, true, {}, true};
+}
+
+void ExportLocation::fileWritten(const Target& target) {
+    if (target.userFolder)
+        m_userFolderUsed = true;
 }
 
 bool ExportLocation::takeUserFolderNotice() {

@@ -21,6 +21,7 @@ public:
         QString folder;     // without a closing separator
         bool ready = false; // false when the folder is missing and could not be created
         QString reason;     // why the folder is not ready, in plain words; empty when it is
+        bool userFolder = false; // the user's export folder, not the program's
     };
 
     // documentsFolder is the user's documents folder; the user's export folder is made in it.
@@ -31,8 +32,11 @@ public:
     // folder that becomes writable (or stops being so) while the program runs is followed.
     Target prepare();
 
-    // True once per run, after the first export that went to the user's export folder: the
-    // user is told then where the files are, since they are not beside the program.
+    // Notes that a file was written into the target's folder.
+    void fileWritten(const Target& target);
+
+    // True once per run, after the first export that wrote a file into the user's export folder:
+    // the user is told then where the files are, since they are not beside the program.
     bool takeUserFolderNotice();
 
     QString userFolder() const;

@@ -32,7 +32,9 @@ void RecordingExport::writeFile(const QString& fileName, std::span<const std::in
         return;
     }
     const ExportWriteResult result = writeExportFile(path, samples, m_exportList);
-    if (!result.ok)
+    if (result.ok)
+        m_location.fileWritten(target);
+    else
         emit fileWriteFailed(path, result.reason);
 }
 

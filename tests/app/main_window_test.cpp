@@ -880,6 +880,11 @@ protected:
     void openFrom(const QString& path) {
         mainWindow->chooseAudioFile = [path](const QString&) { return path; };
         mainWindow->openAction()->trigger();
+        waitForFile();
+    }
+    // Waits until the file being read has been taken or refused, and its review drawn.
+    void waitForFile() {
+        ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->fileBeingRead(); }));
         waitForReview();
     }
     QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
@@ -960,6 +965,7 @@ TEST_P(FileWindowRefusal, IsToldWithTheNameAndLeavesTheRecording) {
     const QString file = path(GetParam().file);
     mainWindow->chooseAudioFile = [file](const QString&) { return file; };
     mainWindow->openAction()->trigger();
+    waitForFile();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Ошибка чтения"));
     EXPECT_TRUE(messages[0].text.contains(file));
@@ -1063,7 +1069,7 @@ TEST_F(FileWindowTest, AFileDroppedOnTheWindowOrGivenOnTheCommandLineIsOpened) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(mainWindow->frame(), &drop);
-    waitForReview();
+    waitForFile();
     EXPECT_EQ(mainWindow->engine()->heldCount(), 3000);
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("32000"));
 

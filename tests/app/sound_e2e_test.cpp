@@ -312,7 +312,9 @@ TEST_F(PulseWindowTest, ARecordingSavedAsWavAndOpenedAgainSavesTheSameTextFiles)
     ASSERT_TRUE(mainWindow->openRecording(wav)) << messageList();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(session().isRunning());
-    ASSERT_TRUE(runUntil([&] { return control("saveButton")->isEnabled(); }, 5000));
+    // The file is read on a thread of its own and taken once read.
+    ASSERT_TRUE(
+        runUntil([&] { return !mainWindow->fileBeingRead() && control("saveButton")->isEnabled(); }, 5000));
     click("saveButton");
     Channels reopened;
     ASSERT_NO_FATAL_FAILURE(readExport(reopened));

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,33 +22,7 @@ namespace {
 using test::ExportFixture;
 using test::readFileBytes;
 
-// A small tmpfs mounted on a fresh temporary directory, read-only or writable, for a folder that
-// refuses files even to root and for a disk that fills up. Mounting needs root (or the right to
-// mount); where it is refused, mounted() is false and the test that needs it is skipped.
-class SmallMount {
-public:
-    SmallMount(bool readOnly, const char* size) {
-        if (!m_dir.isValid() || geteuid() != 0)
-            return;
-        const std::string options = std::string("size=") + size;
-        const unsigned long flags = readOnly ? MS_RDONLY : 0;
-        m_mounted =
-            ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", flags, options.c_str()) == 0;
-    }
-    ~SmallMount() {
-        if (m_mounted)
-            ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
-    }
-    SmallMount(const SmallMount&) = delete;
-    SmallMount& operator=(const SmallMount&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
+using test::SmallMount;
 
 class ExportPlace : public ExportFixture {
 protected:
@@ -115,6 +88,30 @@ TEST_F(ExportPlace, InstalledProgramWritesToTheUserFolderEvenWhenItsFolderTakesF
     makeExport(bin);
     saveBoth({11}, {12});
     EXPECT_EQ(readFileBytes(bin + QStringLiteral("/SoundL.txt")), "11\r\n");
+}
+
+// Neither folder takes the files: the program's is read-only, and so is the user's export folder,
+// made before and now on a read-only mount. Both failures are told, and no box says the files are
+// in the user's folder; the first export that really writes there says so.
+TEST_F(ExportPlace, TheUserFolderIsNamedOnlyOnceAFileWasWrittenThere) {
+    SmallMount readOnly(true, "64k");
+    ASSERT_TRUE(QDir().mkpath(userFolder()));
+    auto readOnlyUserFolder = std::make_unique<SmallMount>(true, "64k", userFolder());
+    if (!readOnly.mounted() || !readOnlyUserFolder->mounted())
+        GTEST_SKIP() << "no read-only file system can be mounted here";
+    makeExport(readOnly.path());
+
+    saveBoth({3}, {4});
+    EXPECT_EQ(events, (std::vector<std::string>{"failed", "failed"}));
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[0].second.contains(QStringLiteral("только для чтения")))
+        << failures[0].second.toStdString();
+    EXPECT_TRUE(notices.empty());
+
+    readOnlyUserFolder.reset();
+    saveBoth({5}, {6});
+    EXPECT_EQ(notices, std::vector<QString>{userFolder()});
+    EXPECT_EQ(readFileBytes(userFolder() + QStringLiteral("/SoundR.txt")), "6\r\n");
 }
 
 TEST_F(ExportPlace, UserFolderThatCannotBeMadeIsReportedWithTheFile) {

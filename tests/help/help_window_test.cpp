@@ -166,6 +166,12 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
     QPlainTextEdit* text = help->helpText();
     QScrollBar* bar = text->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
+    // The guide counts its lines as it lays them out, which it does as they come into view: one
+    // pass to its end makes the scroll range final, whatever the guide's length.
+    while (bar->value() != bar->maximum()) {
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    }
     bar->setValue(bar->maximum() / 2 + 1);
     const int position = bar->value();
     const int topCharacter = text->cursorForPosition(QPoint(0, 0)).position();
