@@ -323,37 +323,6 @@ TEST_F(PulseWindowTest, ARecordingSavedAsWavAndOpenedAgainSavesTheSameTextFiles)
     EXPECT_TRUE(messages.empty()) << messageList();
 }
 
-// A player of silence at 5 ms latency, joining the sink `sink` and leaving it again: on a sink
-// with rewinds, each join makes the sink take back what it had rendered ahead for the other
-// player, and its monitor's latency moves by as much.
-class RewindingPlayer {
-public:
-    explicit RewindingPlayer(const QString& sink)
-        : m_sink(sink) {}
-    ~RewindingPlayer() { leave(); }
-    RewindingPlayer(const RewindingPlayer&) = delete;
-    RewindingPlayer& operator=(const RewindingPlayer&) = delete;
-
-    void join(int rate) {
-        m_player.start(QStringLiteral("pacat"),
-                       {QStringLiteral("--playback"), QStringLiteral("--raw"),
-                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
-                        QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=5"),
-                        QStringLiteral("--device=") + m_sink, QStringLiteral("/dev/zero")});
-        ASSERT_TRUE(m_player.waitForStarted(5000));
-    }
-    void leave() {
-        if (m_player.state() == QProcess::NotRunning)
-            return;
-        m_player.kill();
-        m_player.waitForFinished(5000);
-    }
-
-private:
-    QString m_sink;
-    QProcess m_player;
-};
-
 TEST_F(PulseWindowTest, RecordingsFromASinkThatRewindsWhilePlayersJoinItRaiseNoLossBox) {
     // The ordinary sink, with rewinds. Each round starts with the recording switch on; a counting
     // signal then starts playing at a second's latency, and a player at 5 ms joins and leaves

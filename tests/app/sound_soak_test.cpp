@@ -29,13 +29,25 @@
 namespace scope::e2e {
 namespace {
 
-// One window on the monitor of the sink of one rate, with a counting signal to play into it.
+// The two kinds of sink of the test servers: one that never rewinds, and one made the ordinary
+// way, which rewinds when a player joins it, as a sound card's output does.
+enum class SinkKind { Plain, Rewinds };
+
+// One window on the monitor of the sink of one rate and kind, with a counting signal to play
+// into it.
 class Station : public SoundWindow {
 public:
-    explicit Station(int sinkRate, double signalSeconds)
-        : signal(countingSignal(static_cast<std::size_t>(sinkRate * signalSeconds))) {
+    explicit Station(int sinkRate, double signalSeconds, SinkKind sinkKind = SinkKind::Plain)
+        : signal(countingSignal(static_cast<std::size_t>(sinkRate * signalSeconds)))
+        , kind(sinkKind) {
         openWindow(std::make_unique<PulseSoundLibrary>());
-        chooseInput(sinkRate, QStringLiteral("Scope-%1").arg(sinkRate));
+        const bool rewinds = kind == SinkKind::Rewinds;
+        chooseInput(sinkRate, QString::fromLatin1(rewinds ? "Scope-rewinds-%1" : "Scope-%1").arg(sinkRate));
+        if (rewinds)
+            sink = QStringLiteral("scope_rewinds_%1").arg(sinkRate);
+    }
+    const char* kindName() const {
+        return kind == SinkKind::Rewinds ? "a sink with rewinds" : "a plain sink";
     }
 
     // Plays the signal again whenever it has ended.
@@ -58,6 +70,7 @@ public:
     std::int32_t shownRate() const { return control<QLabel>("processedRateLabel")->text().toInt(); }
 
     Channels signal;
+    SinkKind kind;
     // Runs of silence the sink played in place of the signal (see silenceInPlaceAccepted).
     std::size_t silentRuns = 0;
 };
@@ -85,12 +98,20 @@ bool noMessages(const std::vector<std::unique_ptr<Station>>& stations) {
 }
 
 TEST(SoundSoak, StartsWithTheRecordingSwitchOnRaiseNoLossBox) {
-    // Half the starts at 48000 Hz, half at 192000 Hz, two windows side by side: each start is
-    // made with the recording switch already on "Пуск" and records 3 s while a signal plays.
-    const int startsPerStation = tries(25, 5);
+    // Starts at 48000 Hz and at 192000 Hz, on a plain sink and on one with rewinds, four windows
+    // side by side: each start is made with the recording switch already on "Пуск" and records
+    // 3 s while a signal plays. On a sink with rewinds a player at 5 ms joins 1 s into each
+    // recording and leaves a second later, so that the sink takes back what it had rendered ahead
+    // while the recording runs, as the signal's own player does whenever it starts again.
+    const int startsPerStation = tries(50, 5);
     std::vector<std::unique_ptr<Station>> stations;
-    for (const int rate : {48000, 192000})
-        stations.push_back(std::make_unique<Station>(rate, 10.0));
+    std::vector<std::unique_ptr<RewindingPlayer>> joining;
+    for (const SinkKind kind : {SinkKind::Plain, SinkKind::Rewinds}) {
+        for (const int rate : {48000, 192000}) {
+            stations.push_back(std::make_unique<Station>(rate, 10.0, kind));
+            joining.push_back(std::make_unique<RewindingPlayer>(stations.back()->sink));
+        }
+    }
     for (auto& station : stations)
         ASSERT_NO_FATAL_FAILURE(station->startNewRecording());
     for (auto& station : stations)
@@ -98,7 +119,7 @@ TEST(SoundSoak, StartsWithTheRecordingSwitchOnRaiseNoLossBox) {
 
     for (int round = 0; round < startsPerStation; ++round) {
         SCOPED_TRACE(round);
-        std::vector<std::int32_t> targets;
+        std::vector<std::int32_t> starts;
         for (auto& station : stations) {
             // A recording that would overflow starts afresh; the switch ends on "Пуск" again.
             if (station->held() > SignalEngine::HeldCapacity - 4 * station->rate) {
@@ -107,38 +128,52 @@ TEST(SoundSoak, StartsWithTheRecordingSwitchOnRaiseNoLossBox) {
                 ASSERT_TRUE(station->settle());
             }
             ASSERT_TRUE(station->control<QRadioButton>("recordStartRadio")->isChecked());
-            targets.push_back(station->held() + 3 * station->rate);
+            starts.push_back(station->held());
             station->click("startButton");
         }
+        std::vector<bool> joined(stations.size(), false);
         const bool recorded = runPlaying(
             stations,
             [&] {
-                for (std::size_t i = 0; i < stations.size(); ++i)
-                    if (stations[i]->held() < targets[i] && stations[i]->messages.empty())
-                        return false;
-                return true;
+                bool done = true;
+                for (std::size_t i = 0; i < stations.size(); ++i) {
+                    Station& station = *stations[i];
+                    const std::int32_t into = station.held() - starts[i];
+                    if (station.kind == SinkKind::Rewinds && into >= station.rate && !joined[i]) {
+                        joined[i] = true;
+                        joining[i]->join(station.rate);
+                    } else if (into >= 2 * station.rate) {
+                        joining[i]->leave();
+                    }
+                    if (into < 3 * station.rate && station.messages.empty())
+                        done = false;
+                }
+                return done;
             },
             15000);
-        for (auto& station : stations) {
-            EXPECT_TRUE(station->messages.empty()) << station->rate << " Hz: " << station->messageList();
-            if (station->control("stopButton")->isEnabled())
-                station->click("stopButton");
-            ASSERT_TRUE(station->settle());
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            Station& station = *stations[i];
+            joining[i]->leave();
+            EXPECT_TRUE(station.messages.empty())
+                << station.rate << " Hz, " << station.kindName() << ": " << station.messageList();
+            if (station.control("stopButton")->isEnabled())
+                station.click("stopButton");
+            ASSERT_TRUE(station.settle());
         }
         ASSERT_TRUE(recorded) << "a recording did not reach 3 s";
         ASSERT_TRUE(noMessages(stations));
     }
     for (const auto& station : stations)
-        std::printf("%d starts with the recording switch on at %d Hz: no loss box\n", startsPerStation,
-                    station->rate);
+        std::printf("%d starts with the recording switch on at %d Hz on %s: no loss box\n", startsPerStation,
+                    station->rate, station->kindName());
 }
 
 TEST(SoundSoak, LongRecordingsAreEachOneContiguousRunOfTheSignal) {
-    // Recordings of 15 s (twenty at full size) at 48000 Hz and at 192000 Hz, two windows side by side, while
+    // Recordings of 15 s (forty at full size) at 48000 Hz and at 192000 Hz, two windows side by side, while
     // a counting signal plays: no box, and every saved recording holds the signal without a lost, repeated or
     // spliced pair from where it entered the recording to the end (on PipeWire the sink may play silence in
     // place of some of it, which the capture passes on in its place).
-    const int recordings = tries(20, 3);
+    const int recordings = tries(40, 3);
     constexpr int seconds = 15;
     std::vector<std::unique_ptr<Station>> stations;
     for (const int rate : {48000, 192000})
