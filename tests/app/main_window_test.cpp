@@ -181,7 +181,6 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
     EXPECT_EQ(library.count("open"), 1u);
 }
 
-TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
 TEST_F(MainWindowTest, EveryWindowFlagIsSetBeforeTheWindowIsFirstShown) {
     // A shown window whose flags change is hidden and shown again; under a window manager it may
     // then never be mapped. So the flags are final before the first show and stay so.
@@ -210,6 +209,7 @@ TEST_F(MainWindowTest, EveryWindowFlagIsSetBeforeTheWindowIsFirstShown) {
     window->removeEventFilter(&counter);
 }
 
+TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
     start();
     mainWindow->frame()->showMaximized();
     QCoreApplication::processEvents();
