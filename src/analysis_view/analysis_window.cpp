@@ -296,14 +296,21 @@ void AnalysisWindow::measureReview() {
     showResult();
 }
 
+void AnalysisWindow::setCalibration(std::optional<double> leftVolts, std::optional<double> rightVolts) {
+    m_leftVolts = leftVolts;
+    m_rightVolts = rightVolts;
+    if (m_result.source != Source::None)
+        showResult();
+}
+
 void AnalysisWindow::showResult() {
     m_result.spectrumRuns = m_leftSpectrum->runsAdded();
     m_result.leftPeak = m_leftSpectrum->highestPeak(m_result.rate);
     m_result.rightPeak = m_rightSpectrum->highestPeak(m_result.rate);
 
     m_sourceLabel->setText(headerText());
-    const QStringList left = readingTexts(m_result.left);
-    const QStringList right = readingTexts(m_result.right);
+    const QStringList left = readingTexts(m_result.left, m_leftVolts);
+    const QStringList right = readingTexts(m_result.right, m_rightVolts);
     for (int row = 0; row < m_readingsTable->rowCount(); ++row) {
         for (int column = 0; column < 2; ++column) {
             QTableWidgetItem* item = m_readingsTable->item(row, column);

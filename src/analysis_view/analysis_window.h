@@ -85,6 +85,9 @@ public:
     // Capture has stopped: the live picture is measured up to the last pair and kept, marked as
     // the last one; the next block starts the live analysis afresh.
     void captureStopped();
+    // Volts at full scale (32768 sample units) of each channel, where it is calibrated: its levels
+    // then read in volts first.
+    void setCalibration(std::optional<double> leftVolts, std::optional<double> rightVolts);
     // Whether a place on the screen was remembered from an earlier run and taken at start.
     bool placeRemembered() const { return m_placeRemembered; }
 
@@ -130,6 +133,8 @@ private:
     bool m_placeRemembered = false;
     bool m_settingsRestored = false;
     bool m_everShown = false;
+    std::optional<double> m_leftVolts;
+    std::optional<double> m_rightVolts;
 
     ElidedLabel* m_sourceLabel = nullptr;
     QTableWidget* m_readingsTable = nullptr;

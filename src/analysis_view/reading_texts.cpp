@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "screen/scale_texts.h"
+
 namespace scope {
 
 namespace {
@@ -48,17 +50,26 @@ QString levelText(double level, int decimals) {
         .arg(decimalText(level, 'f', decimals), decimalText(levelPercent(level), 'f', 2), dbText);
 }
 
+QString levelText(double level, int decimals, std::optional<double> voltsPerFullScale) {
+    if (!voltsPerFullScale)
+        return levelText(level, decimals);
+    const double dbfs = levelDbfs(std::abs(level));
+    const QString dbText = std::isinf(dbfs) ? QStringLiteral("-∞") : decimalText(dbfs, 'f', 2);
+    return QStringLiteral("%1 · %2 % · %3 dBFS")
+        .arg(levelReadoutText(level, voltsPerFullScale), decimalText(levelPercent(level), 'f', 2), dbText);
+}
+
 QStringList readingNames() {
     return {QStringLiteral("Частота"),  QStringLiteral("Период"), QStringLiteral("Минимум"),
             QStringLiteral("Максимум"), QStringLiteral("Размах"), QStringLiteral("Среднее (DC)"),
             QStringLiteral("СКЗ (RMS)")};
 }
 
-QStringList readingTexts(const ChannelReadings& readings) {
-    return {frequencyText(readings.frequencyHz), periodText(readings.periodSeconds),
-            levelText(readings.minimum, 0),      levelText(readings.maximum, 0),
-            levelText(readings.peakToPeak, 0),   levelText(readings.mean, 2),
-            levelText(readings.rms, 1)};
+QStringList readingTexts(const ChannelReadings& readings, std::optional<double> volts) {
+    return {frequencyText(readings.frequencyHz),      periodText(readings.periodSeconds),
+            levelText(readings.minimum, 0, volts),    levelText(readings.maximum, 0, volts),
+            levelText(readings.peakToPeak, 0, volts), levelText(readings.mean, 2, volts),
+            levelText(readings.rms, 1, volts)};
 }
 
 QString peakText(std::optional<SpectrumPeak> peak) {

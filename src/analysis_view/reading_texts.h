@@ -24,8 +24,13 @@ QString frequencyText(std::optional<double> hz);
 QString periodText(std::optional<double> seconds);
 // "-16384 · -50,00 % · -6,02 dBFS"; the dBFS figure is of the level's size, "-∞ dBFS" for 0.
 QString levelText(double level, int decimals);
-// A channel's readings, one text per row of the readings table, in the order of readingNames().
-QStringList readingTexts(const ChannelReadings& readings);
+// As levelText, with volts in place of sample units where the channel has `voltsPerFullScale`:
+// "-0,5000 В · -50,00 % · -6,02 dBFS".
+QString levelText(double level, int decimals, std::optional<double> voltsPerFullScale);
+// A channel's readings, one text per row of the readings table, in the order of readingNames();
+// its levels in volts where the channel has `voltsPerFullScale`.
+QStringList readingTexts(const ChannelReadings& readings,
+                         std::optional<double> voltsPerFullScale = std::nullopt);
 QStringList readingNames();
 // "1000,01 Гц, -6,02 dBFS", "—" for none.
 QString peakText(std::optional<SpectrumPeak> peak);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "screen/screen_overlay.h"
 #include "screen/segment_plotter.h"
 
 namespace scope {
@@ -41,11 +42,31 @@ void ScopeScreen::clear() {
 void ScopeScreen::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.drawImage(area, m_surface, area);
+    painter.drawImage(area, held() ? m_heldPicture : m_surface, area);
     // A paint can ask for more than the surface covers while a resize is on its way.
     const QRegion outside = QRegion(area) - QRegion(m_surface.rect());
     for (const QRect& margin : outside)
         painter.fillRect(margin, QColor::fromRgb(BackgroundColour));
+    if (m_overlay != nullptr)
+        m_overlay->paint(painter, area);
+}
+
+void ScopeScreen::setOverlay(ScreenOverlay* overlay) {
+    m_overlay = overlay;
+    m_overlayDrag = false;
+    update();
+}
+
+void ScopeScreen::hold(const QImage& picture) {
+    m_heldPicture = picture;
+    update();
+}
+
+void ScopeScreen::release() {
+    if (!held())
+        return;
+    m_heldPicture = QImage();
+    update();
 }
 
 void ScopeScreen::resizeEvent(QResizeEvent* event) {
@@ -55,10 +76,21 @@ void ScopeScreen::resizeEvent(QResizeEvent* event) {
 
 void ScopeScreen::mousePressEvent(QMouseEvent* event) {
     noteMouseX(event);
+    if (m_overlay != nullptr && m_overlay->pressAt(event->position().toPoint())) {
+        m_overlayDrag = true;
+        return;
+    }
     emit mouseButton(MouseButtonAction::Pressed);
 }
 
 void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
+    // A cursor's drag ends wherever the mouse is released.
+    if (m_overlayDrag) {
+        m_overlayDrag = false;
+        if (m_overlay != nullptr)
+            m_overlay->release();
+        return;
+    }
     // Qt keeps sending a pressed mouse's events to the widget it was pressed on; the screen does
     // not hold the mouse, so a release away from it is not its release.
     if (!rect().contains(event->position().toPoint()))
@@ -68,6 +100,8 @@ void ScopeScreen::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ScopeScreen::mouseMoveEvent(QMouseEvent* event) {
+    if (m_overlayDrag && m_overlay != nullptr)
+        m_overlay->dragTo(event->position().toPoint());
     if (rect().contains(event->position().toPoint()))
         noteMouseX(event);
 }
@@ -76,6 +110,7 @@ void ScopeScreen::takeSize(QSize size) {
     const QSize pictureSize = size.expandedTo(QSize(0, 0));
     m_pictureSize = pictureSize;
     m_surface = QImage(pictureSize, QImage::Format_RGB32);
+    m_heldPicture = QImage();
     // A resize clears the screen: the traces drawn at the old size no longer fit it.
     clear();
 }
@@ -90,7 +125,8 @@ void ScopeScreen::markDirty(const QRect& rect) {
 
 void ScopeScreen::flushDirty() {
     m_flushPending = false;
-    if (!m_dirty.isEmpty())
+    // A held picture does not change with what is drawn meanwhile.
+    if (!m_dirty.isEmpty() && !held())
         update(m_dirty);
     m_dirty = QRect();
 }

@@ -12,6 +12,8 @@
 
 namespace scope {
 
+class ScreenOverlay;
+
 // The scope screen: the dark green area on which the traces are drawn.
 //
 // The screen's picture is uniformly the background colour and nothing ever draws on it, so the
@@ -53,6 +55,16 @@ public:
 
     const QImage& surface() const { return m_surface; }
 
+    // What is painted over the surface (the divisions and the cursors), or nothing. A press on
+    // one of its cursors goes to it, with the drag that follows, instead of out as mouseButton.
+    void setOverlay(ScreenOverlay* overlay);
+    ScreenOverlay* overlay() const { return m_overlay; }
+    // Holds the picture: the window shows `picture` (of the surface's size) while the line
+    // drawers go on drawing into the surface, until release(). A resize releases it.
+    void hold(const QImage& picture);
+    void release();
+    bool held() const { return !m_heldPicture.isNull(); }
+
 signals:
     // A mouse button (any button) was pressed over the screen, or released over it. A release
     // outside the screen sends nothing.
@@ -77,6 +89,10 @@ private:
     QRect m_dirty;
     bool m_flushPending = false;
     std::int16_t m_lastMouseX = 0;
+    ScreenOverlay* m_overlay = nullptr;
+    // A press took one of the overlay's cursors: the moves and the release are its.
+    bool m_overlayDrag = false;
+    QImage m_heldPicture;
 };
 
 } // namespace scope

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 
 #include "analysis_view/reading_texts.h"
@@ -75,6 +77,19 @@ TEST(DecimalText, UsesTheCommaAndNeverSignsAZero) {
     };
     for (const DecimalCase& c : cases)
         EXPECT_EQ(decimalText(c.value, c.format, c.precision).toStdString(), c.expected) << c.value;
+}
+
+TEST(ReadingTexts, ACalibratedChannelReadsItsLevelsInVolts) {
+    ChannelReadings readings;
+    readings.minimum = -16384;
+    readings.maximum = 16384;
+    readings.peakToPeak = 32768;
+    readings.rms = 16384 / std::sqrt(2.0);
+    const QStringList volts = readingTexts(readings, 2.0);
+    EXPECT_EQ(volts[2].toStdString(), "-1,000 В · -50,00 % · -6,02 dBFS");
+    EXPECT_EQ(volts[4].toStdString(), "2,000 В · 100,00 % · 0,00 dBFS");
+    EXPECT_EQ(volts[6].toStdString(), "0,7071 В · 35,36 % · -9,03 dBFS");
+    EXPECT_EQ(readingTexts(readings)[2].toStdString(), "-16384 · -50,00 % · -6,02 dBFS");
 }
 
 } // namespace
