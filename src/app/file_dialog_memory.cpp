@@ -16,7 +16,7 @@ QString FileDialogMemory::key(const char* name) const {
 }
 
 QString FileDialogMemory::folder(const QString& fallback) const {
-    const QString remembered = QSettings().value(key("folder")).toString();
+    QString remembered = QSettings().value(key("folder")).toString();
     if (remembered.isEmpty() || !QFileInfo(remembered).isDir())
         return fallback;
     return remembered;
@@ -28,7 +28,7 @@ QString FileDialogMemory::suggestedPath(const QString& suggested) const {
 }
 
 QString FileDialogMemory::nameFilter(const QStringList& filters) const {
-    const QString remembered = QSettings().value(key("type")).toString();
+    QString remembered = QSettings().value(key("type")).toString();
     if (filters.contains(remembered))
         return remembered;
     return filters.isEmpty() ? QString() : filters.front();

@@ -22,6 +22,7 @@
 #include "app/program_icon.h"
 #include "capture/capture_session.h"
 #include "engine/signal_engine.h"
+#include "engine/recording.h"
 #include "export/audio_file.h"
 #include "export/audio_file_reader.h"
 #include "export/export_list.h"
@@ -234,8 +235,7 @@ void MainWindow::joinControlPanel() {
                      link([this](std::int32_t step) { requestReview(step); }));
     QObject::connect(&panel, &ControlPanel::spanSelected, context,
                      link([this](std::int32_t span) { m_engine->selectSpan(span); }));
-    QObject::connect(&panel, &ControlPanel::saveClicked, context,
-                     link([this] { m_engine->exportRecording(); }));
+    QObject::connect(&panel, &ControlPanel::saveClicked, context, link([this] { saveRecording(); }));
     QObject::connect(&panel, &ControlPanel::helpClicked, context, link([this] { m_help->toggle(); }));
     QObject::connect(&panel, &ControlPanel::exitClicked, context,
                      link([] { QMetaObject::invokeMethod(qApp, &endProgram, Qt::QueuedConnection); }));
@@ -319,8 +319,8 @@ void MainWindow::buildFileChoosers() {
     chooseWavPath = [owner](const QString& suggested) {
         const FileDialogMemory memory(QStringLiteral("saveWav"));
         const QString filter = QStringLiteral("WAV (*.wav)");
-        const QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"),
-                                                          memory.suggestedPath(suggested), filter);
+        QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"),
+                                                    memory.suggestedPath(suggested), filter);
         memory.remember(path, filter);
         return path;
     };

@@ -182,19 +182,20 @@ QString unusableReason(const SF_INFO& info) {
 
 // Bytes of one frame of uncompressed samples; 0 for a compressed format.
 std::int64_t frameBytes(const SF_INFO& info) {
+    const std::int64_t channels = info.channels;
     switch (info.format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
-        return info.channels;
+        return channels;
     case SF_FORMAT_PCM_16:
-        return 2 * info.channels;
+        return 2 * channels;
     case SF_FORMAT_PCM_24:
-        return 3 * info.channels;
+        return 3 * channels;
     case SF_FORMAT_PCM_32:
     case SF_FORMAT_FLOAT:
-        return 4 * info.channels;
+        return 4 * channels;
     case SF_FORMAT_DOUBLE:
-        return 8 * info.channels;
+        return 8 * channels;
     default:
         return 0;
     }
