@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it: the expected files and computed dependencies, then the
 # program installed into a temporary root runs (--version, --help, and a refused option), the
-# guide names both sound libraries, and the desktop entry and the AppStream file validate. Exits
+# guide names both sound libraries, the desktop entry and the AppStream file validate, the entry
+# opens audio files, and the description names the analysis window and the audio files. Exits
 # non-zero on any failure. Usage: scripts/check-package.sh [build folder]; without one, the
 # package is built by the `program` preset, without the tests, as a user builds it.
 set -euo pipefail
@@ -54,7 +55,10 @@ dpkg -x "$deb" "$root"
 program="$root/usr/bin/oscilloscope"
 export QT_QPA_PLATFORM=offscreen
 [ "$("$program" --version)" = "oscilloscope $version" ] || fail "--version does not print 'oscilloscope $version'"
-"$program" --help | grep -q -- "--list-inputs" || fail "--help does not list the options"
+help=$("$program" --help)
+for item in --list-inputs --open "\[FILE\]" /ih; do
+  grep -q -- "$item" <<<"$help" || fail "--help does not list $item"
+done
 status=0
 "$program" --rate fast 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "a bad --rate ends with $status, not 2"
@@ -71,6 +75,16 @@ head -n 1 "$guide" | grep -q PulseAudio && head -n 1 "$guide" | grep -q PortAudi
 cmp -s <(tail -n +2 "$guide") <(tail -n +2 src/help/help_text.utf8.txt) ||
   fail "the installed guide differs from the help text after its first line"
 
-desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+desktop="$root/usr/share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry"
+# "Open with" hands the entry's files to the program, which opens an audio file it is given.
+grep -qx "Exec=oscilloscope %F" "$desktop" || fail "the desktop entry does not pass files to the program"
+for type in audio/x-wav audio/flac audio/ogg audio/x-aiff; do
+  grep -q "^MimeType=.*$type;" "$desktop" || fail "the desktop entry does not offer to open $type"
+done
+description=$(sed -n '/^ Description:/,$p' <<<"$info")
+for subject in "analysis window" "Audio files"; do
+  grep -q "$subject" <<<"$description" || fail "the package description does not name the $subject"
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "AppStream file"
 echo "package checked: $deb"

@@ -7,8 +7,8 @@ namespace scope {
 // The program's version, from the build.
 QString programVersion();
 
-// The information box of the "/ih" switch: the program's name, its version and the libraries it
-// is built on with their versions, as they are at run time.
+// The information box of the "/ih" switch: the program's name, its version and licence, and every
+// library it is built on with its version, as it is at run time, and its licence.
 QString aboutTitle();
 QString aboutText();
 

@@ -143,6 +143,9 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
         if (options.open->isEmpty())
             return QStringLiteral("--open: give the path of an audio file");
     }
+    // A file named on its own opens as with --open, as a file manager's "Open with" names it.
+    if (!options.open && !parser.positionalArguments().isEmpty())
+        options.open = parser.positionalArguments().front();
     if (parser.isSet(known.soundSystem)) {
         const QString system = parser.value(known.soundSystem);
         if (system == QLatin1String("pulse"))
@@ -153,6 +156,18 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
             return QStringLiteral("--sound-system: \"%1\" is neither pulse nor portaudio").arg(system);
     }
     return std::nullopt;
+}
+
+// The files a command line names beyond the one the program opens: it holds one recording at a
+// time, so the others are only told about.
+QString notOpenedText(const QStringList& files, const std::optional<QString>& opened) {
+    QStringList others = files;
+    if (opened)
+        others.removeOne(*opened);
+    if (others.isEmpty())
+        return {};
+    return QStringLiteral("one audio file is opened at a time; not opened: %1")
+        .arg(others.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -179,6 +194,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const Options known;
     parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
                        known.open, known.soundSystem});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("An audio file to open for review, as with --open."),
+                                 QStringLiteral("[FILE]"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     addQtOptions(parser);
@@ -192,6 +210,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.text = parser.helpText();
         // The parser names the program from the application object, which comes later.
         result.text.replace(QLatin1String("<executable_name>"), QLatin1String("oscilloscope"));
+        result.text +=
+            QStringLiteral("\nInformation:\n"
+                           "  /ih                               As the first argument: show the program's\n"
+                           "                                    name, version, libraries and licences, and\n"
+                           "                                    exit. Nothing else is read.\n");
         return result;
     }
     if (parser.isSet(version)) {
@@ -201,6 +224,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (auto error = readOptions(parser, known, result.options))
         return refuse(*error);
+    result.text = notOpenedText(parser.positionalArguments(), result.options.open);
     if (parser.isSet(known.listInputs))
         result.action = CommandLine::Action::ListInputs;
     return result;

@@ -42,6 +42,8 @@ struct CommandLine {
     };
     Action action = Action::Run;
     StartOptions options;
+    // What to print: the help or the version; the reason for a refusal; for Run, a note for
+    // standard error, or nothing.
     QString text;
 };
 
@@ -51,8 +53,10 @@ bool isInfoSwitch(const QStringList& arguments);
 
 // Reads the whole command line, program name first. The information switch wins over anything
 // after it. Options take the GNU forms (--rate 192000, --rate=192000); Qt's own window options
-// (-platform, -style, ...) are let through for the application object. Arguments that are not
-// options are ignored. Needs no application object.
+// (-platform, -style, ...) are let through for the application object. An argument that is not
+// an option names an audio file to open, as --open does; the program opens one, --open's or else
+// the first, and for Run `text` then names the others, which are not opened. Needs no
+// application object.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 } // namespace scope

@@ -124,6 +124,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     case scope::CommandLine::Action::Run:
+        if (!commandLine.text.isEmpty())
+            print(stderr, QStringLiteral("oscilloscope: %1\n").arg(commandLine.text));
         break;
     }
 

@@ -65,7 +65,8 @@ struct ParseCase {
     QStringList options;
     Action action;
     scope::StartOptions expected{};
-    const char* refusalMentions = "";
+    // What the refusal says; for a run, what the note on standard error says (none when empty).
+    const char* textMentions = "";
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) {
@@ -79,8 +80,13 @@ TEST_P(ParseCommandLine, ReadsGoodValuesAndRefusesBadOnes) {
     const CommandLine result = scope::parseCommandLine(commandLine(c.options));
     ASSERT_EQ(result.action, c.action) << result.text.toStdString();
     if (c.action == Action::Refuse) {
-        EXPECT_TRUE(result.text.contains(QString::fromUtf8(c.refusalMentions))) << result.text.toStdString();
+        EXPECT_TRUE(result.text.contains(QString::fromUtf8(c.textMentions))) << result.text.toStdString();
         return;
+    }
+    if (c.action == Action::Run) {
+        const QString mentions = QString::fromUtf8(c.textMentions);
+        EXPECT_TRUE(mentions.isEmpty() ? result.text.isEmpty() : result.text.contains(mentions))
+            << result.text.toStdString();
     }
     EXPECT_EQ(result.options.input, c.expected.input);
     EXPECT_EQ(result.options.rate, c.expected.rate);
@@ -136,7 +142,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-platform", "offscreen", "--rate", "8000"},
                   Action::Run,
                   with({}, QStringLiteral("8000"), {})},
-        ParseCase{"OtherArgumentsIgnored", {"x", "--start"}, Action::Run, with({}, {}, {}, true)},
+        ParseCase{"AFileArgumentOpensAsWithOpen",
+                  {"x", "--start"},
+                  Action::Run,
+                  with({}, {}, {}, true, SoundSystem::Auto, false, QStringLiteral("x"))},
+        ParseCase{"AFileArgumentAfterTheOptions",
+                  {"--analysis", "/tmp/a b.wav"},
+                  Action::Run,
+                  with({}, {}, {}, false, SoundSystem::Auto, true, QStringLiteral("/tmp/a b.wav"))},
+        ParseCase{"SeveralFilesOpenTheFirstAndNameTheOthers",
+                  {"a.wav", "b.flac", "c.ogg"},
+                  Action::Run,
+                  with({}, {}, {}, false, SoundSystem::Auto, false, QStringLiteral("a.wav")),
+                  "not opened: b.flac, c.ogg"},
+        ParseCase{"OpenWinsOverAFileArgument",
+                  {"b.wav", "--open", "a.wav"},
+                  Action::Run,
+                  with({}, {}, {}, false, SoundSystem::Auto, false, QStringLiteral("a.wav")),
+                  "not opened: b.wav"},
+        ParseCase{"AnUpperCaseInformationSwitchIsAFile",
+                  {"/IH"},
+                  Action::Run,
+                  with({}, {}, {}, false, SoundSystem::Auto, false, QStringLiteral("/IH"))},
         ParseCase{"ListInputs", {"--list-inputs"}, Action::ListInputs, with({}, {}, {})},
         ParseCase{"Help", {"--help"}, Action::PrintHelp}, ParseCase{"ShortHelp", {"-h"}, Action::PrintHelp},
         ParseCase{"Version", {"--version"}, Action::PrintVersion},
@@ -160,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineText, HelpListsEveryOptionAndVersionGivesTheBuildsVersion) {
     const CommandLine help = scope::parseCommandLine(commandLine({QStringLiteral("--help")}));
-    for (const char* option :
-         {"--list-inputs", "--input", "--rate", "--sweep", "--start", "--sound-system", "--version"})
+    for (const char* option : {"--list-inputs", "--input", "--rate", "--sweep", "--start", "--analysis",
+                               "--open", "--sound-system", "--version", "[FILE]", "/ih"})
         EXPECT_TRUE(help.text.contains(QLatin1String(option))) << option;
     EXPECT_FALSE(help.text.contains(QLatin1String("--platform")));
     const CommandLine version = scope::parseCommandLine(commandLine({QStringLiteral("--version")}));
@@ -171,10 +198,29 @@ TEST(CommandLineText, HelpListsEveryOptionAndVersionGivesTheBuildsVersion) {
 TEST(AboutBox, NamesTheProgramItsVersionAndItsLibraries) {
     const QString text = scope::aboutText();
     EXPECT_FALSE(scope::programVersion().isEmpty());
-    for (const QString& part : {QStringLiteral("Осцилограф ") + scope::programVersion(),
-                                QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
-                                QStringLiteral("PortAudio"), QStringLiteral("libpulse ")})
+    for (const QString& part :
+         {QStringLiteral("Осцилограф ") + scope::programVersion(),
+          QStringLiteral("Qt ") + QString::fromLatin1(qVersion()), QStringLiteral("PortAudio"),
+          QStringLiteral("libpulse "), QStringLiteral("libsndfile"), QStringLiteral("kissfft"),
+          QStringLiteral("Boost")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+}
+
+TEST(AboutBox, GivesEveryLibrarysLicenceOnItsLineAndTheProgramsOwn) {
+    const QStringList lines = scope::aboutText().split(u'\n');
+    const auto lineOf = [&lines](const char* library) {
+        for (const QString& line : lines)
+            if (line.startsWith(QString::fromUtf8(library)))
+                return line;
+        return QString();
+    };
+    const std::pair<const char*, const char*> licences[] = {
+        {"Qt ", "LGPL 3.0"},        {"PortAudio", "MIT"}, {"libpulse", "LGPL 2.1"},
+        {"libsndfile", "LGPL 2.1"}, {"kissfft", "BSD"},   {"Boost.Lockfree", "Boost Software License 1.0"}};
+    for (const auto& [library, licence] : licences)
+        EXPECT_TRUE(lineOf(library).contains(QString::fromUtf8(licence)))
+            << library << ": " << lineOf(library).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Лицензия MIT.")));
 }
 
 struct InputCase {
