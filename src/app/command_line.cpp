@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 
+#include <cmath>
+
 #include "app/about_box.h"
 #include "panel/number_rule.h"
 
@@ -45,6 +47,19 @@ struct Options {
         QStringLiteral("open"),
         QStringLiteral("Open an audio file (WAV, FLAC, ...) for review once the window is up."),
         QStringLiteral("FILE")};
+    QCommandLineOption grid{
+        QStringLiteral("grid"),
+        QStringLiteral("Show the divisions (10 x 8) with the time and level per division.")};
+    QCommandLineOption cursors{QStringLiteral("cursors"),
+                               QStringLiteral("Show two time and two level cursors with their readout.")};
+    QCommandLineOption hold{QStringLiteral("hold"),
+                            QStringLiteral("Hold the first complete sweep on the screen (\"Стоп-кадр\").")};
+    QCommandLineOption leftVolts{QStringLiteral("left-volts"),
+                                 QStringLiteral("Calibrate the left channel: VOLTS at full scale."),
+                                 QStringLiteral("VOLTS")};
+    QCommandLineOption rightVolts{QStringLiteral("right-volts"),
+                                  QStringLiteral("Calibrate the right channel: VOLTS at full scale."),
+                                  QStringLiteral("VOLTS")};
     QCommandLineOption soundSystem{QStringLiteral("sound-system"),
                                    QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
                                                   "one chosen at start."),
@@ -119,6 +134,31 @@ std::optional<QString> checkNumber(const QString& option, const QString& text) {
     return std::nullopt;
 }
 
+// Volts from the command line: a positive number, with a decimal point or comma.
+std::optional<QString> readVolts(const QString& option, const QString& text, std::optional<double>& volts) {
+    bool ok = false;
+    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(value > 0) || !std::isfinite(value))
+        return QStringLiteral("--%1: \"%2\" is not a positive number of volts").arg(option, text);
+    volts = value;
+    return std::nullopt;
+}
+
+std::optional<QString> readScreenOptions(const QCommandLineParser& parser, const Options& known,
+                                         StartOptions& options) {
+    options.grid = parser.isSet(known.grid);
+    options.cursors = parser.isSet(known.cursors);
+    options.hold = parser.isSet(known.hold);
+    if (parser.isSet(known.leftVolts)) {
+        if (auto error =
+                readVolts(QStringLiteral("left-volts"), parser.value(known.leftVolts), options.leftVolts))
+            return error;
+    }
+    if (parser.isSet(known.rightVolts))
+        return readVolts(QStringLiteral("right-volts"), parser.value(known.rightVolts), options.rightVolts);
+    return std::nullopt;
+}
+
 std::optional<QString> readOptions(const QCommandLineParser& parser, const Options& known,
                                    StartOptions& options) {
     if (parser.isSet(known.input)) {
@@ -138,6 +178,8 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
     }
     options.start = parser.isSet(known.start);
     options.analysis = parser.isSet(known.analysis);
+    if (auto error = readScreenOptions(parser, known, options))
+        return error;
     if (parser.isSet(known.open)) {
         options.open = parser.value(known.open);
         if (options.open->isEmpty())
@@ -193,7 +235,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const Options known;
     parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
-                       known.open, known.soundSystem});
+                       known.open, known.grid, known.cursors, known.hold, known.leftVolts, known.rightVolts,
+                       known.soundSystem});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("An audio file to open for review, as with --open."),
                                  QStringLiteral("[FILE]"));

@@ -28,6 +28,13 @@ struct StartOptions {
     std::optional<QString> open;
     // Which sound library captures; Auto lets the program choose.
     SoundSystem soundSystem = SoundSystem::Auto;
+    // Show the divisions, show the cursors, hold the first complete sweep.
+    bool grid = false;
+    bool cursors = false;
+    bool hold = false;
+    // Volts at full scale of each channel: its calibration.
+    std::optional<double> leftVolts{};
+    std::optional<double> rightVolts{};
 };
 
 // What the command line asks the program to do.

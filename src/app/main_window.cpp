@@ -21,8 +21,8 @@
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
 #include "capture/capture_session.h"
-#include "engine/signal_engine.h"
 #include "engine/recording.h"
+#include "engine/signal_engine.h"
 #include "export/audio_file.h"
 #include "export/audio_file_reader.h"
 #include "export/export_list.h"
@@ -114,7 +114,8 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
     buildWindow();
     m_scopeScreen = new ScopeScreen(window());
     m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
-    m_engine = std::make_unique<SignalEngine>();
+    m_recording = std::make_unique<Recording>();
+    m_engine = std::make_unique<SignalEngine>(*m_recording);
     m_captureSession = std::make_unique<CaptureSession>(library);
     m_recordingExport = std::make_unique<RecordingExport>(programFolder);
     m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
@@ -191,25 +192,20 @@ void MainWindow::joinEngine() {
         if (m_analysis->isVisible())
             sendReviewToAnalysis();
     };
-    engine.onChannelExported = [this](SignalEngine::Channel channel, std::span<const std::int16_t> samples) {
-        if (channel == SignalEngine::Channel::Left)
-            m_recordingExport->writeLeft(samples);
-        else
-            m_recordingExport->writeRight(samples);
-    };
     engine.gainSource = [this] { return m_controlPanel->gainPosition(); };
 }
 
 void MainWindow::joinCaptureSession() {
     QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, window(),
                      link([this](SampleBlock block) { deliverBlock(block); }));
-    // A recording takes the rate of the capture that records it, whenever recording starts.
+    // A recording comes from the input and takes the rate of the capture that records it,
+    // whenever recording starts.
     QObject::connect(m_captureSession.get(), &CaptureSession::runningChanged, window(), [this](bool running) {
         if (!running)
             return;
         m_reviewShown = false;
         if (m_engine->channelMode().recording)
-            m_recordingRate = m_captureSession->rate();
+            noteRecordingFromCapture();
     });
 }
 
@@ -229,7 +225,7 @@ void MainWindow::joinControlPanel() {
     QObject::connect(&panel, &ControlPanel::channelModeChanged, context, link([this](ChannelMode mode) {
         m_engine->setChannelMode(mode);
         if (mode.recording && m_captureSession->isRunning())
-            m_recordingRate = m_captureSession->rate();
+            noteRecordingFromCapture();
     }));
     QObject::connect(&panel, &ControlPanel::reviewRequested, context,
                      link([this](std::int32_t step) { requestReview(step); }));
@@ -417,14 +413,15 @@ void MainWindow::sendReviewToAnalysis() {
     const auto [first, count] = reviewPairs();
     const auto from = static_cast<std::size_t>(first);
     const auto pairs = static_cast<std::size_t>(count);
-    m_analysis->showReview(m_engine->heldLeftSamples().subspan(from, pairs),
-                           m_engine->heldRightSamples().subspan(from, pairs), first, m_recordingRate);
+    const Recording& recording = *m_recording;
+    m_analysis->showReview(recording.left().subspan(from, pairs), recording.right().subspan(from, pairs),
+                           first, recording.rate());
 }
 
 std::pair<std::int32_t, std::int32_t> MainWindow::reviewPairs() const {
     // The review window's pairs that the recording holds (its closing index may lie one past).
     const SignalEngine& engine = *m_engine;
-    const std::int32_t held = engine.heldCount();
+    const std::int32_t held = m_recording->pairCount();
     const std::int32_t first = std::clamp(engine.reviewStart(), 0, held);
     const std::int32_t last = std::min(engine.reviewStart() + engine.reviewLength(), held - 1);
     return {first, std::max(0, last - first + 1)};
@@ -487,7 +484,7 @@ void MainWindow::recordingRead(const QString& path, const AudioReadResult& read)
     m_controlPanel->leaveRecording();
     const AudioRecording& recording = *read.recording;
     m_engine->takeRecording(recording.left, recording.right);
-    m_recordingRate = recording.rate;
+    m_recording->setOrigin(Recording::Origin::File, QFileInfo(path).fileName().toStdString(), recording.rate);
     m_controlPanel->showOpenedRecording(recording.rate);
     // Shown whole at once, as "Всё" shows it.
     m_engine->selectSpan(0);
@@ -507,8 +504,18 @@ void MainWindow::recordingRead(const QString& path, const AudioReadResult& read)
     }
 }
 
+void MainWindow::noteRecordingFromCapture() {
+    m_recording->setOrigin(Recording::Origin::Capture, m_controlPanel->inputName().toStdString(),
+                           m_captureSession->rate());
+}
+
+void MainWindow::saveRecording() {
+    m_recordingExport->writeLeft(m_recording->left());
+    m_recordingExport->writeRight(m_recording->right());
+}
+
 void MainWindow::saveRecordingAsWav() {
-    if (m_engine->heldCount() == 0 || m_recordingRate <= 0) {
+    if (m_recording->isEmpty() || m_recording->rate() <= 0) {
         showMessage(QStringLiteral("Сохранение WAV"),
                     QStringLiteral("Записи нет: запишите сигнал или откройте звуковой файл."));
         return;
@@ -527,7 +534,7 @@ void MainWindow::saveRecordingAsWav() {
             return;
     }
     if (const auto reason =
-            writeWavFile(path, m_engine->heldLeftSamples(), m_engine->heldRightSamples(), m_recordingRate))
+            writeWavFile(path, m_recording->left(), m_recording->right(), m_recording->rate()))
         fileWriteFailed(path, *reason);
 }
 
@@ -544,15 +551,15 @@ void MainWindow::exportSpanOnScreen() {
         return;
     const auto at = static_cast<std::size_t>(first);
     const auto pairs = static_cast<std::size_t>(count);
-    const auto left = m_engine->heldLeftSamples().subspan(at, pairs);
-    const auto right = m_engine->heldRightSamples().subspan(at, pairs);
+    const auto left = m_recording->left().subspan(at, pairs);
+    const auto right = m_recording->right().subspan(at, pairs);
     if (!choice->csv) {
         writeSpanFiles(choice->path, left, right);
         return;
     }
     if (QFileInfo::exists(choice->path) && !confirmReplace({choice->path}))
         return;
-    const ExportWriteResult result = writeSpanCsv(choice->path, left, right, first, m_recordingRate);
+    const ExportWriteResult result = writeSpanCsv(choice->path, left, right, first, m_recording->rate());
     if (!result.ok)
         fileWriteFailed(choice->path, result.reason);
 }

@@ -25,6 +25,7 @@ class MainWindowFrame;
 class ScopeScreen;
 class TrackBar;
 class TracePoints;
+class Recording;
 class RecordingExport;
 class SoundLibrary;
 class SignalEngine;
@@ -87,6 +88,8 @@ public:
     bool fileBeingRead() const;
     // The progress of the read in progress; null when no file is being read.
     QProgressDialog* readProgress() const;
+    // "Сохранить": writes the held recording's two text files.
+    void saveRecording();
     // Asks for a path and saves the held recording there as a 16-bit stereo WAV file.
     void saveRecordingAsWav();
     // Asks for a path and a format and writes the pairs of the review on the screen.
@@ -143,6 +146,8 @@ private:
     void onMouseButton(MouseButtonAction action);
     void deliverBlock(SampleBlock block);
     void onBufferFull();
+    // The recording comes from the chosen input at the capture's rate.
+    void noteRecordingFromCapture();
     void fileWriteFailed(const QString& path, const QString& reason);
     void showReadProgress(const QString& path);
     void recordingRead(const QString& path, const AudioReadResult& read);
@@ -153,6 +158,9 @@ private:
     ScopeScreen* m_scopeScreen = nullptr;   // child of the main window
     ControlPanel* m_controlPanel = nullptr; // child of the main window
     TrackBar* m_syncLevelBar = nullptr;     // child of the main window
+    // The held recording, which the engine records into and everything that saves or measures
+    // a recording reads.
+    std::unique_ptr<Recording> m_recording;
     std::unique_ptr<SignalEngine> m_engine;
     std::unique_ptr<CaptureSession> m_captureSession;
     std::unique_ptr<RecordingExport> m_recordingExport;
@@ -175,8 +183,7 @@ private:
     bool m_blockInProgress = false;
     bool m_bufferFullPending = false;
     bool m_analysisPlaced = false;
-    bool m_reviewShown = false;       // the screen shows a review, not the live signal
-    std::int32_t m_recordingRate = 0; // pairs per second of the held recording
+    bool m_reviewShown = false; // the screen shows a review, not the live signal
 };
 
 } // namespace scope

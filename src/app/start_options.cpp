@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
+#include "app/screen_extras.h"
 #include "panel/control_panel.h"
 
 namespace scope {
@@ -30,6 +31,27 @@ QString unknownInputMessage(const QString& choice) {
     return QStringLiteral("--input: no input \"%1\"; --list-inputs shows them").arg(choice);
 }
 
+namespace {
+
+void applyScreenOptions(ScreenExtras& extras, const StartOptions& options) {
+    if (options.grid)
+        extras.gridAction()->setChecked(true);
+    if (options.cursors)
+        extras.cursorsAction()->setChecked(true);
+    if (options.leftVolts)
+        extras.setVoltsPerFullScale(ScreenExtras::Channel::Left, options.leftVolts);
+    if (options.rightVolts)
+        extras.setVoltsPerFullScale(ScreenExtras::Channel::Right, options.rightVolts);
+    if (options.hold) {
+        // Queued after the start, so that the first complete sweep of the capture is held.
+        QMetaObject::invokeMethod(
+            extras.holdAction(), [action = extras.holdAction()] { action->setChecked(true); },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
 std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions& options) {
     ControlPanel& panel = *window.controlPanel();
     if (options.input) {
@@ -44,6 +66,7 @@ std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions&
         panel.enterSweepLength(*options.sweep);
     if (options.analysis)
         window.analysisAction()->setChecked(true);
+    applyScreenOptions(*window.screenExtras(), options);
     if (options.open) {
         // Queued, so that a box about the file comes from the running event loop, before a start.
         QMetaObject::invokeMethod(

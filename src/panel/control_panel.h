@@ -67,6 +67,8 @@ public:
     // input list; choosing entry `index`; typing text into the rate field; typing text into the
     // sweep length field and pressing Enter; and pressing "Пуск" (when it is enabled).
     QStringList inputNames() const;
+    // The chosen input's entry, or "по умолчанию" when none is chosen (the default input).
+    QString inputName() const;
     void chooseInput(int index);
     void typeRate(const QString& text);
     void enterSweepLength(const QString& text);
@@ -120,7 +122,6 @@ private:
     void onLostPairs(const PairLoss& loss);
     void onNoSignal();
     void endRecording();
-    QString inputName() const;
 
     CaptureSession& m_session;
     SpanSelector m_spanSelector;
