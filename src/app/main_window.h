@@ -34,6 +34,7 @@ class CaptureSession;
 class HelpWindow;
 class AnalysisWindow;
 class AudioFileReader;
+class ScreenExtras;
 struct AudioReadResult;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
@@ -115,6 +116,8 @@ public:
     SignalEngine* engine() const { return m_engine.get(); }
     CaptureSession* captureSession() const { return m_captureSession.get(); }
     QTimer* reviewTimer() const { return m_reviewTimer; }
+    // The divisions, cursors, hold and calibration of the extras menu.
+    ScreenExtras* screenExtras() const { return m_screenExtras.get(); }
 
 private:
     // The construction steps: first the parts, each a child of the window unless owned here,
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<TracePoints> m_tracePoints;
     QTimer* m_reviewTimer = nullptr; // child of the main window
     std::unique_ptr<HelpWindow> m_help;
+    std::unique_ptr<ScreenExtras> m_screenExtras;
     AnalysisWindow* m_analysis = nullptr;      // a window of its own, owned by the main window
     QMenu* m_extrasMenu = nullptr;             // child of the main window
     QAction* m_analysisAction = nullptr;       // child of the main window
