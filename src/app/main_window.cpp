@@ -20,6 +20,7 @@
 #include "app/file_dialog_memory.h"
 #include "app/main_window_frame.h"
 #include "app/program_icon.h"
+#include "app/screen_extras.h"
 #include "capture/capture_session.h"
 #include "engine/recording.h"
 #include "engine/signal_engine.h"
@@ -132,6 +133,8 @@ MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
     joinRecordingExport();
     joinScreenAndWindow();
     joinAnalysis();
+    m_screenExtras = std::make_unique<ScreenExtras>(*window(), *m_scopeScreen, *m_engine, *m_captureSession,
+                                                    *m_controlPanel, *m_analysis, *m_extrasMenu);
 }
 
 QWidget* MainWindow::window() const {
@@ -191,6 +194,7 @@ void MainWindow::joinEngine() {
         m_reviewShown = true;
         if (m_analysis->isVisible())
             sendReviewToAnalysis();
+        m_screenExtras->reviewShown(m_recording->rate());
     };
     engine.gainSource = [this] { return m_controlPanel->gainPosition(); };
 }
@@ -593,6 +597,7 @@ MainWindow::~MainWindow() {
     m_linksEnabled = false;
     m_captureSession->stop();
     m_reviewTimer->stop();
+    m_screenExtras.reset();
 
     delete m_scopeScreen;
     m_scopeScreen = nullptr;
@@ -620,6 +625,7 @@ void MainWindow::startUp() {
     m_help->startUp();
     m_controlPanel->startUp();
     sendScreenSize();
+    m_screenExtras->startUp();
 }
 
 void MainWindow::sendScreenSize() {
