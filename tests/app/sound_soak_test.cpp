@@ -73,6 +73,8 @@ public:
     SinkKind kind;
     // Runs of silence the sink played in place of the signal (see silenceInPlaceAccepted).
     std::size_t silentRuns = 0;
+    // Recordings whose signal started after its first server cycle (see below).
+    int lateStarts = 0;
 };
 
 // Runs the event loop, keeping the stations' players going, until `done` holds or the time is
@@ -221,7 +223,13 @@ TEST(SoundSoak, LongRecordingsAreEachOneContiguousRunOfTheSignal) {
             std::size_t start = 0;
             std::size_t first = 0;
             ASSERT_NO_FATAL_FAILURE(station->saveAndFindTheSignal(exported, start, first));
-            EXPECT_EQ(first, 0u) << "the signal's start is missing";
+            // A player that joins a PipeWire sink may have its first cycle (512 pairs at 48000 Hz,
+            // 2048 at 192000 Hz) dropped by the server for every recorder of the monitor, with no
+            // sign a client could see (the help says so). There that much is accepted and
+            // counted; anywhere else the signal's start must be there.
+            const std::size_t serverCycle = silenceInPlaceAccepted() ? 2048 : 0;
+            EXPECT_LE(first, serverCycle) << "the signal's start is missing";
+            station->lateStarts += first > 0 ? 1 : 0;
             const std::size_t run = exported.left.size() - start;
             EXPECT_GE(run, static_cast<std::size_t>((seconds - 1) * station->rate));
             std::size_t silentRuns = 0;
@@ -234,8 +242,8 @@ TEST(SoundSoak, LongRecordingsAreEachOneContiguousRunOfTheSignal) {
     for (const auto& station : stations)
         std::printf(
             "%d recordings at %d Hz: no loss box, every pair in its place; the sink played %zu runs of "
-            "silence in place of the signal\n",
-            recordings, station->rate, station->silentRuns);
+            "silence in place of the signal and dropped the signal's first cycle %d times\n",
+            recordings, station->rate, station->silentRuns, station->lateStarts);
 }
 
 TEST(SoundSoak, TheRateLabelStaysWithinOnePercentOfTheRate) {
