@@ -31,6 +31,7 @@
 #include "export/span_export.h"
 #include "help/help_window.h"
 #include "panel/control_panel.h"
+#include "panel/message_box_queue.h"
 #include "panel/track_bar.h"
 #include "placement/window_placement.h"
 #include "screen/scope_screen.h"
@@ -58,11 +59,6 @@ constexpr qsizetype LongestShownPath = 160;
 // to close and gives up when one refuses, as the help window refuses every close but "?".
 void endProgram() {
     QCoreApplication::exit(0);
-}
-
-void showModalBox(QWidget* owner, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
-    box.exec();
 }
 
 bool askToReplace(QWidget* owner, const QStringList& existing) {
@@ -151,7 +147,9 @@ void MainWindow::buildWindow() {
     frame->setFocusPolicy(Qt::NoFocus);
     // On a screen too small for it the window opens moved in, and smaller, so that it is seen whole.
     placeOnScreen(*frame, QRect(WindowPosition, OuterSize), TypicalFrame);
-    showMessage = [frame](const QString& title, const QString& text) { showModalBox(frame, title, text); };
+    auto* boxes = new MessageBoxQueue(frame);
+    boxes->setParent(frame);
+    showMessage = [boxes](const QString& title, const QString& text) { boxes->show(title, text); };
     confirmReplace = [frame](const QStringList& existing) { return askToReplace(frame, existing); };
 }
 
@@ -652,24 +650,15 @@ void MainWindow::onMouseButton(MouseButtonAction action) {
 }
 
 void MainWindow::deliverBlock(SampleBlock block) {
-    m_blockInProgress = true;
     m_engine->feedSamples(block);
-    m_blockInProgress = false;
-    // The buffer-full box runs an event loop of its own, so it waits until the block is done
-    // (the capture is already stopped by then), and a block raises it at most once.
-    if (m_bufferFullPending) {
-        m_bufferFullPending = false;
-        QTimer::singleShot(0, m_frame.get(), [this] { showMessage(bufferFullTitle(), bufferFullText()); });
-    }
 }
 
 void MainWindow::onBufferFull() {
     // The capture stops before the box is shown, so no further block arrives while it is open.
     m_captureSession->stop();
-    if (m_blockInProgress)
-        m_bufferFullPending = true;
-    else
-        showMessage(bufferFullTitle(), bufferFullText());
+    // The box opens without an event loop of its own, so the block goes on to its end at once;
+    // the engine raises this at most once a block.
+    showMessage(bufferFullTitle(), bufferFullText());
 }
 
 void MainWindow::fileWriteFailed(const QString& path, const QString& reason) {

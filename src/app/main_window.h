@@ -62,7 +62,9 @@ public:
     void startUp();
     bool linksEnabled() const { return m_linksEnabled; }
 
-    // Message boxes owned by the main window go through here; tests replace it to watch them.
+    // Message boxes owned by the main window go through here; tests replace it to watch them. By
+    // default each opens without an event loop of its own, after any box still open, so that a
+    // block's delivery or an engine call that ends in a box returns at once (MessageBoxQueue).
     std::function<void(const QString& title, const QString& text)> showMessage;
 
     // Paths asked of the user through file dialogs; tests put their own answers here. An empty
@@ -184,8 +186,6 @@ private:
     SyncSlope m_syncSlope = SyncSlope::Off; // the last slope the sync buttons chose
     std::int32_t m_reviewStep = 0;          // the last review request, in pixels
     bool m_linksEnabled = false;
-    bool m_blockInProgress = false;
-    bool m_bufferFullPending = false;
     bool m_analysisPlaced = false;
     bool m_reviewShown = false; // the screen shows a review, not the live signal
 };

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -416,6 +418,43 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     waitForMessages(2);
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+}
+
+TEST_F(MainWindowTest, ADeliveryThatEndsInABoxReturnsBeforeTheBoxIsAnswered) {
+    // The window's own boxes, as the user gets them.
+    mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
+    start();
+    click("startButton");
+    click("recordStartRadio");
+    const auto openBoxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    };
+    // Should a box wait for its answer inside the delivery, this answers it, and the test fails.
+    bool answeredByTimer = false;
+    QObject timerOwner;
+    QTimer::singleShot(5000, &timerOwner, [&] {
+        for (QMessageBox* box : openBoxes()) {
+            answeredByTimer = true;
+            box->accept();
+        }
+    });
+    play(signal(scope::SignalEngine::HeldCapacity + 10));
+    EXPECT_FALSE(answeredByTimer);
+    EXPECT_EQ(library.count("stop"), 1u);
+    const std::vector<QMessageBox*> boxes = openBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->windowTitle(), QStringLiteral("Буфер заполнен"));
+    // A second box asked for meanwhile waits until the first is answered.
+    mainWindow->showMessage(QStringLiteral("Второе"), QStringLiteral("после первого"));
+    EXPECT_EQ(openBoxes().size(), 1u);
+    boxes[0]->accept();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(openBoxes().size(), 1u);
+    EXPECT_EQ(openBoxes()[0]->windowTitle(), QStringLiteral("Второе"));
 }
 
 TEST_F(MainWindowTest, TheRateLabelShowsThePairsOnTheScreenUntilCaptureStartsAgain) {
