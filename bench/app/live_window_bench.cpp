@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_frame.h"
+#include "app/screen_extras.h"
 #include "capture/capture_session.h"
 #include "capture/sound_system.h"
 #include "panel/control_panel.h"
@@ -28,7 +30,8 @@
 // what the whole program costs while it runs: CPU cores used (all threads), and voluntary context
 // switches per second, of the whole process and of the GUI thread alone (each is a wakeup), and
 // the pairs per second that reached the program. The second argument opens the analysis window
-// (spectrum of 8192 points, the default) for the run.
+// (spectrum of 8192 points, the default) for the run; the third shows the divisions and the
+// cursors (their choices are kept in a settings folder of the run's own).
 //
 // Needs a PulseAudio server with a sink named scope_192000 at 192 kHz, e.g. the test fixture's:
 //   sh tests/capture/sound_server_start.sh pulseaudio /tmp/scope-pulse   (or pipewire)
@@ -57,6 +60,8 @@ void pump(int milliseconds) {
 
 void liveWindowAt192kHz(benchmark::State& state) {
     QTemporaryDir folder;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder.path());
     // The library the program itself would take; OSCILLOSCOPE_SOUND_SYSTEM picks one.
     const std::unique_ptr<scope::SoundLibrary> library = scope::makeSoundLibrary();
     auto mainWindow = std::make_unique<scope::MainWindow>(*library, folder.path() + QLatin1Char('/'));
@@ -81,7 +86,11 @@ void liveWindowAt192kHz(benchmark::State& state) {
     mainWindow->frame()->show();
     const bool analysisOpen = state.range(1) != 0;
     mainWindow->analysisAction()->setChecked(analysisOpen);
-    state.SetLabel(library->name() + (analysisOpen ? ", analysis open" : ", analysis closed"));
+    const bool screenMarks = state.range(2) != 0;
+    mainWindow->screenExtras()->gridAction()->setChecked(screenMarks);
+    mainWindow->screenExtras()->cursorsAction()->setChecked(screenMarks);
+    state.SetLabel(library->name() + (analysisOpen ? ", analysis open" : ", analysis closed") +
+                   (screenMarks ? ", divisions and cursors" : ""));
     std::int64_t pairs = 0;
     QObject::connect(
         mainWindow->captureSession(), &scope::CaptureSession::blockArrived,
@@ -121,8 +130,9 @@ void liveWindowAt192kHz(benchmark::State& state) {
 }
 
 BENCHMARK(liveWindowAt192kHz)
-    ->Args({10, 0})
-    ->Args({10, 1})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({10, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -127,10 +127,11 @@ TEST(HelpGuideText, SectionHeadingsAreIndentedTwoSpaces) {
 TEST(HelpGuideText, NumberingFollowsTheOutline) {
     const std::map<int, int> indentOfDepth = {{1, 2}, {2, 5}, {3, 9}, {4, 15}};
     const QStringList expected = {
-        "1",   "1.1", "1.2",   "1.3",   "1.4",     "1.5",     "1.5.1",   "1.5.2", "2",   "2.1", "2.2",
-        "2.3", "2.4", "2.4.1", "2.4.2", "2.4.2.1", "2.4.2.2", "2.4.2.3", "3",     "3.1", "3.2", "3.3",
-        "4",   "4.1", "4.2",   "4.3",   "4.4",     "4.5",     "4.6",     "5",     "6",   "6.1", "6.2",
-        "6.3", "6.4", "6.5",   "7",     "7.1",     "7.2",     "7.3",     "7.4",
+        "1",   "1.1", "1.2", "1.3",   "1.4",   "1.5",     "1.5.1",   "1.5.2",   "2",   "2.1",
+        "2.2", "2.3", "2.4", "2.4.1", "2.4.2", "2.4.2.1", "2.4.2.2", "2.4.2.3", "3",   "3.1",
+        "3.2", "3.3", "4",   "4.1",   "4.2",   "4.3",     "4.4",     "4.5",     "4.6", "5",
+        "6",   "6.1", "6.2", "6.3",   "6.4",   "6.5",     "7",       "7.1",     "7.2", "7.3",
+        "7.4", "8",   "8.1", "8.2",   "8.3",   "8.4",     "8.5",
     };
     const QRegularExpression numbered(QStringLiteral("^( *)(\\d+(?:\\.\\d+)*)\\.? "));
 
@@ -194,6 +195,14 @@ TEST(HelpGuideText, WarnsThatLostSamplesStopTheRecording) {
     EXPECT_TRUE(item.contains(QStringLiteral(u"во время записи")));
     EXPECT_TRUE(item.contains(QStringLiteral(u"останавливается")));
     EXPECT_TRUE(item.contains(QStringLiteral(u"сообщение")));
+}
+
+// And the screen's extras: each entry with its shortcut and option.
+TEST(HelpGuideText, TellsHowToReachTheDivisionsCursorsHoldAndCalibration) {
+    const QString guide = guideLines().join(QLatin1Char('\n'));
+    for (const char16_t* text : {u"\"Сетка\" (Ctrl+G, --grid)", u"\"Курсоры\" (Ctrl+K, --cursors)",
+                                 u"\"Стоп-кадр\" (Ctrl+H, --hold)", u"(Ctrl+L, --left-volts, --right-volts)"})
+        EXPECT_TRUE(guide.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
 }
 
 } // namespace
