@@ -18,9 +18,9 @@ public:
 
     // The folder for one export file.
     struct Target {
-        QString folder;     // without a closing separator
-        bool ready = false; // false when the folder is missing and could not be created
-        QString reason;     // why the folder is not ready, in plain words; empty when it is
+        QString folder;          // without a closing separator
+        bool ready = false;      // false when the folder is missing and could not be created
+        QString reason;          // why the folder is not ready, in plain words; empty when it is
         bool userFolder = false; // the user's export folder, not the program's
     };
 
