@@ -53,9 +53,9 @@ QString settingsKey(ScreenExtras::Channel channel) {
 }
 
 // A voltage typed by the user: digits with a decimal comma or point; nothing unless positive.
-std::optional<double> typedVolts(QString text) {
+std::optional<double> typedVolts(const QString& text) {
     bool ok = false;
-    const double volts = text.trimmed().replace(u',', u'.').toDouble(&ok);
+    const double volts = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
     if (!ok || !(volts > 0) || !std::isfinite(volts))
         return std::nullopt;
     return volts;
@@ -94,7 +94,8 @@ ScreenExtras::~ScreenExtras() {
 }
 
 void ScreenExtras::buildActions(QMenu& menu) {
-    const auto add = [&](const QString& text, QKeySequence shortcut, const char* name, bool checkable) {
+    const auto add = [&](const QString& text, const QKeySequence& shortcut, const char* name,
+                         bool checkable) {
         auto* action = new QAction(text, &m_window);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
@@ -484,16 +485,11 @@ void ScreenExtras::restore() {
     m_cursorsAction->setChecked(cursors);
 }
 
-void ScreenExtras::showCalibrationDialog() {
-    auto* dialog = new QDialog(&m_window);
-    dialog->setObjectName(QStringLiteral("calibrationDialog"));
-    dialog->setWindowTitle(QStringLiteral("Калибровка"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(dialog);
+std::array<QLineEdit*, 2> ScreenExtras::addVoltsFields(QDialog& dialog, QVBoxLayout& layout) const {
     auto* form = new QFormLayout;
     std::array<QLineEdit*, 2> fields{};
     for (const Channel channel : {Channel::Left, Channel::Right}) {
-        auto* field = new QLineEdit(voltsFieldText(voltsPerFullScale(channel)), dialog);
+        auto* field = new QLineEdit(voltsFieldText(voltsPerFullScale(channel)), &dialog);
         field->setObjectName(channel == Channel::Left ? QStringLiteral("leftVoltsEdit")
                                                       : QStringLiteral("rightVoltsEdit"));
         field->setPlaceholderText(QStringLiteral("не откалиброван"));
@@ -502,9 +498,13 @@ void ScreenExtras::showCalibrationDialog() {
                      field);
         fields[static_cast<std::size_t>(channel)] = field;
     }
-    layout->addLayout(form);
+    layout.addLayout(form);
+    return fields;
+}
 
-    auto* known = new QGroupBox(QStringLiteral("По известному сигналу на экране"), dialog);
+void ScreenExtras::addKnownSignal(QDialog& dialog, QVBoxLayout& layout,
+                                  const std::array<QLineEdit*, 2>& fields) {
+    auto* known = new QGroupBox(QStringLiteral("По известному сигналу на экране"), &dialog);
     auto* knownForm = new QFormLayout(known);
     auto* channelCombo = new QComboBox(known);
     channelCombo->setObjectName(QStringLiteral("knownChannelCombo"));
@@ -522,8 +522,8 @@ void ScreenExtras::showCalibrationDialog() {
     knownForm->addRow(QStringLiteral("Что известно:"), kindCombo);
     knownForm->addRow(QStringLiteral("Вольт:"), voltsEdit);
     knownForm->addRow(findButton, findResult);
-    layout->addWidget(known);
-    connect(findButton, &QPushButton::clicked, dialog, [=, this] {
+    layout.addWidget(known);
+    connect(findButton, &QPushButton::clicked, &dialog, [=, this] {
         const auto volts = typedVolts(voltsEdit->text());
         const Channel channel = channelCombo->currentIndex() == 0 ? Channel::Left : Channel::Right;
         const KnownLevel kind = kindCombo->currentIndex() == 0 ? KnownLevel::PeakToPeak : KnownLevel::Rms;
@@ -537,7 +537,16 @@ void ScreenExtras::showCalibrationDialog() {
         if (found)
             fields[static_cast<std::size_t>(channel)]->setText(voltsFieldText(found));
     });
+}
 
+void ScreenExtras::showCalibrationDialog() {
+    auto* dialog = new QDialog(&m_window);
+    dialog->setObjectName(QStringLiteral("calibrationDialog"));
+    dialog->setWindowTitle(QStringLiteral("Калибровка"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    const std::array<QLineEdit*, 2> fields = addVoltsFields(*dialog, *layout);
+    addKnownSignal(*dialog, *layout, fields);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

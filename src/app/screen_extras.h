@@ -16,8 +16,11 @@
 #include "engine/sweep_pairs.h"
 
 class QAction;
+class QDialog;
+class QLineEdit;
 class QMenu;
 class QTimer;
+class QVBoxLayout;
 class QWidget;
 
 namespace scope {
@@ -113,6 +116,10 @@ private:
     void remember() const;
     void restore();
     void showCalibrationDialog();
+    // The calibration dialog's parts: a volts field for each channel, and the known signal that
+    // fills one of them.
+    std::array<QLineEdit*, 2> addVoltsFields(QDialog& dialog, QVBoxLayout& layout) const;
+    void addKnownSignal(QDialog& dialog, QVBoxLayout& layout, const std::array<QLineEdit*, 2>& fields);
     void calibrationChanged();
 
     QWidget& m_window;
