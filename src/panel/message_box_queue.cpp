@@ -33,7 +33,10 @@ void MessageBoxQueue::openNext() {
         m_open = nullptr;
         openNext();
     });
-    box->open();
+    // Modal to the whole program, as a box waited for would be, but shown without an event loop
+    // of its own.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 } // namespace scope

@@ -13,7 +13,7 @@ class QWidget;
 namespace scope {
 
 // The program's message boxes, one at a time and in the order they were asked for: a box is
-// opened without an event loop of its own (QMessageBox::open), so that asking for one returns at
+// opened modal to the whole program but without an event loop of its own, so that asking for one returns at
 // once, also from inside the delivery of a block; the next box opens when the user has closed the
 // one before. Each box has one OK button and no icon, and belongs to the owner.
 //

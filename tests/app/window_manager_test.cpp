@@ -367,27 +367,35 @@ TEST_F(WindowManagerTest, TheHelpAndAnalysisWindowsOpenWhollyOnTheScreen) {
     const std::optional<QString> analysis = waitForManagedWindow(analysisTitle);
     ASSERT_TRUE(analysis);
     const QRect analysisFrame = outerGeometry(*analysis);
-    // The analysis window lies over "?" on this screen; it goes before "?" is clicked.
-    x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), *analysis,
-                                  QStringLiteral("key"), QStringLiteral("ctrl+m")});
-
     // "?" lies 515..540 across and 5..25 down the control panel at the window's top-left.
     const QStringList corner = geometry(*main).split(u' ');
     ASSERT_EQ(corner.size(), 4);
     const QString helpX = QString::number(corner[0].toInt() + 527);
     const QString helpY = QString::number(corner[1].toInt() + 15);
+    // The analysis window lies over "?" on this screen; it goes before "?" is clicked. A box the
+    // program shows at start (there is no sound server here) holds back the keys and the click
+    // meant for the windows under it, so both are given again once a box has been closed.
     bool clicked = false;
+    bool analysisKeyed = false;
     const bool helpShown = scope::test::waitUntil(
         [&] {
             if (closeABox(program, titles)) {
                 clicked = false;
+                analysisKeyed = false;
                 return false;
             }
             const std::optional<QString> help = windowId(helpTitle);
             if (help && isViewable(*help))
                 return true;
             const std::optional<QString> open = windowId(analysisTitle);
-            if (!clicked && !(open && isViewable(*open))) {
+            if (open && isViewable(*open)) {
+                if (!analysisKeyed)
+                    x(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                  *open, QStringLiteral("key"), QStringLiteral("ctrl+m")});
+                analysisKeyed = true;
+                return false;
+            }
+            if (!clicked) {
                 x(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), helpX, helpY, QStringLiteral("click"), QStringLiteral("1")});
                 clicked = true;
