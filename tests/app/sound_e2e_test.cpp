@@ -533,7 +533,7 @@ TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
     bool isNumber = false;
     lines.value(0).toInt(&isNumber);
     EXPECT_TRUE(isNumber) << messageList();
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("не отвечает"))) << messageList();
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("не запущен"))) << messageList();
     EXPECT_TRUE(mainWindow->frame()->isVisible());
     EXPECT_TRUE(control("startButton")->isEnabled());
 }
