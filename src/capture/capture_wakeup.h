@@ -13,8 +13,9 @@ namespace scope {
 // call per GUI drain, not one per block.
 class CaptureWakeup {
 public:
-    // Opens the eventfd. If the system refuses one, fd() is -1 and signal() does nothing; the
-    // recorder then falls back to looking into the ring on a timer.
+    // Opens the eventfd. Where the system has none (it is Linux's) or refuses one, or where
+    // OSCILLOSCOPE_CAPTURE_WAKEUP=timer asks for the fallback, fd() is -1 and signal() does
+    // nothing; the recorder then looks into the ring on a timer instead.
     CaptureWakeup();
     ~CaptureWakeup();
     CaptureWakeup(const CaptureWakeup&) = delete;

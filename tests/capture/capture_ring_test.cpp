@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -214,6 +215,15 @@ TEST(CaptureRing, TheReaderIsWokenOncePerAcknowledgedWake) {
     ring.acknowledgeWake();
     ring.streamEnded(0);
     EXPECT_TRUE(wakeWaits(ring));
+}
+
+TEST(CaptureRing, TheTimerWakeupIsUsedWhenAskedFor) {
+    ::setenv("OSCILLOSCOPE_CAPTURE_WAKEUP", "timer", 1);
+    const CaptureRing timed(8);
+    ::unsetenv("OSCILLOSCOPE_CAPTURE_WAKEUP");
+    EXPECT_EQ(timed.wakeFd(), -1);
+    const CaptureRing woken(8);
+    EXPECT_GE(woken.wakeFd(), 0);
 }
 
 TEST(CaptureRing, ReadsNoMoreThanAsked) {
