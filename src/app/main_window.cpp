@@ -80,7 +80,7 @@ bool askToReplace(QWidget* owner, const QStringList& existing) {
 // A path as a box shows it: whole when it fits, otherwise its start and its end (the file's
 // name) with the middle left out, so that the reason below it is still seen.
 QString shownPath(const QString& path) {
-    const QString native = QDir::toNativeSeparators(path);
+    QString native = QDir::toNativeSeparators(path);
     if (native.size() <= LongestShownPath)
         return native;
     constexpr qsizetype head = LongestShownPath / 3;
@@ -329,7 +329,7 @@ void MainWindow::buildFileChoosers() {
                 "Звуковые файлы (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.w64 *.caf *.mp3)"),
             QStringLiteral("Все файлы (*)")};
         QString chosen = memory.nameFilter(filters);
-        const QString path =
+        QString path =
             QFileDialog::getOpenFileName(owner, QStringLiteral("Открыть звуковой файл"),
                                          memory.folder(folder), filters.join(QStringLiteral(";;")), &chosen);
         memory.remember(path, chosen);
