@@ -23,6 +23,12 @@ ScopeScreen::ScopeScreen(QWidget* parent)
     takeSize(size());
 }
 
+ScopeScreen::~ScopeScreen() {
+    // An overlay is the screen's child and tells the screen when it goes, so it goes here, while
+    // the screen is still whole, rather than with the children of the widget it leaves behind.
+    qDeleteAll(findChildren<ScreenOverlay*>(Qt::FindDirectChildrenOnly));
+}
+
 void ScopeScreen::drawSegment(QPoint from, QPoint to, QColor colour) {
     drawSegmentRgb(from, to, colour.rgb());
 }

@@ -35,6 +35,7 @@ public:
     static constexpr QRgb BackgroundColour = 0xFF008000u;
 
     explicit ScopeScreen(QWidget* parent = nullptr);
+    ~ScopeScreen() override;
 
     // Size of the screen's picture, in pixels: the client size. A picture with no pixels (one side 0)
     // still keeps the other side, which the engine is given.
