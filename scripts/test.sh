@@ -59,7 +59,14 @@ for kind in release asan; do
   # drive real servers and check timing, each run alone on the machine.
   ctest --preset "$kind" -LE "perf|long|sound" -j "$jobs" || status=1
   step "$kind: sound tests"
-  ctest --preset "$kind" -L sound -LE "perf|long" || status=1
+  if [ "$kind" = release ]; then
+    ctest --preset "$kind" -L sound -LE "perf|long" || status=1
+  else
+    # Under the sanitizers the sound tests of the capture layer, where the audio thread meets
+    # the program; the whole window against a real server runs in release above, and the window
+    # itself under the sanitizers in the suite without sound.
+    ctest --preset "$kind" -L sound -L capture -LE "perf|long" || status=1
+  fi
 
   if [ "$kind" = release ]; then
     # --- the long checks: the statistical sound checks against both servers, and the program --
