@@ -21,7 +21,7 @@ all)
     pulseaudio pulseaudio-utils alsa-utils
     pipewire pipewire-bin wireplumber libpipewire-0.3-modules dbus-daemon
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra sox
-    openbox x11-utils xdotool
+    openbox x11-utils xdotool ccache
   )
   ;;
 *)

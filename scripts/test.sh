@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# ccache (when the build finds it) takes paths relative to the checkout, so a fresh clone reuses
+# what an earlier clone compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 status=0
 
 # Each step's time, printed at the end: the run must stay well within CI's limit.

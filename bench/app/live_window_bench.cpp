@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/main_window_frame.h"
+#include "app/oscilloscope.h"
 #include "app/screen_extras.h"
 #include "capture/capture_session.h"
 #include "capture/sound_system.h"
@@ -64,14 +64,14 @@ void liveWindowAt192kHz(benchmark::State& state) {
         QSettings::setPath(format, QSettings::UserScope, folder.path());
     // The library the program itself would take; OSCILLOSCOPE_SOUND_SYSTEM picks one.
     const std::unique_ptr<scope::SoundLibrary> library = scope::makeSoundLibrary();
-    auto mainWindow = std::make_unique<scope::MainWindow>(*library, folder.path() + QLatin1Char('/'));
-    mainWindow->showMessage = [&](const QString&, const QString& text) {
+    auto oscilloscope = std::make_unique<scope::Oscilloscope>(*library, folder.path() + QLatin1Char('/'));
+    oscilloscope->showMessage = [&](const QString&, const QString& text) {
         state.SkipWithError(text.toStdString().c_str());
     };
-    mainWindow->startUp();
+    oscilloscope->startUp();
     QProcess::execute(QStringLiteral("pactl"),
                       {QStringLiteral("set-default-source"), QStringLiteral("scope_192000.monitor")});
-    scope::ControlPanel* panel = mainWindow->controlPanel();
+    scope::ControlPanel* panel = oscilloscope->controlPanel();
     auto* inputs = panel->findChild<QComboBox*>(QStringLiteral("inputCombo"));
     // PortAudio reaches the server through ALSA's `pulse` device; PulseAudio's default input is
     // the default source set above.
@@ -83,17 +83,17 @@ void liveWindowAt192kHz(benchmark::State& state) {
     auto* left = panel->findChild<QAbstractButton*>(QStringLiteral("leftCheck"));
     if (!left->isChecked())
         left->click();
-    mainWindow->frame()->show();
+    oscilloscope->window()->show();
     const bool analysisOpen = state.range(1) != 0;
-    mainWindow->analysisAction()->setChecked(analysisOpen);
+    oscilloscope->analysisAction()->setChecked(analysisOpen);
     const bool screenMarks = state.range(2) != 0;
-    mainWindow->screenExtras()->gridAction()->setChecked(screenMarks);
-    mainWindow->screenExtras()->cursorsAction()->setChecked(screenMarks);
+    oscilloscope->screenExtras()->gridAction()->setChecked(screenMarks);
+    oscilloscope->screenExtras()->cursorsAction()->setChecked(screenMarks);
     state.SetLabel(library->name() + (analysisOpen ? ", analysis open" : ", analysis closed") +
                    (screenMarks ? ", divisions and cursors" : ""));
     std::int64_t pairs = 0;
     QObject::connect(
-        mainWindow->captureSession(), &scope::CaptureSession::blockArrived,
+        oscilloscope->captureSession(), &scope::CaptureSession::blockArrived,
         [&pairs](scope::SampleBlock block) { pairs += static_cast<std::int64_t>(block.size() / 4); });
 
     QProcess player;
@@ -126,7 +126,7 @@ void liveWindowAt192kHz(benchmark::State& state) {
     panel->findChild<QAbstractButton*>(QStringLiteral("stopButton"))->click();
     player.kill();
     player.waitForFinished(5000);
-    mainWindow.reset();
+    oscilloscope.reset();
 }
 
 BENCHMARK(liveWindowAt192kHz)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <random>
 
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "engine/signal_engine.h"
 #include "panel/control_panel.h"
 
@@ -42,7 +42,7 @@ void RecordedWindow::release() {
 }
 
 RecordedWindow::RecordedWindow() {
-    m_mainWindow = std::make_unique<MainWindow>(m_library, programFolder());
+    m_mainWindow = std::make_unique<Oscilloscope>(m_library, programFolder());
     // A message box would wait for a user; the benchmarks only note that it was asked for.
     m_mainWindow->showMessage = [this](const QString&, const QString& text) { m_messages.push_back(text); };
 }
@@ -144,7 +144,7 @@ void RecordedWindow::record() {
         m_failure = QStringLiteral("the review buttons are disabled");
     else if (m_library.isCapturing())
         m_failure = QStringLiteral("capture still runs");
-    else if (m_messages.size() != 1 || m_messages[0] != MainWindow::bufferFullText())
+    else if (m_messages.size() != 1 || m_messages[0] != Oscilloscope::bufferFullText())
         m_failure = QStringLiteral("expected the buffer-full box alone, got %1 boxes").arg(m_messages.size());
 }
 

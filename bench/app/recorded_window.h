@@ -13,7 +13,7 @@ class QAbstractButton;
 
 namespace scope {
 
-class MainWindow;
+class Oscilloscope;
 
 // The real main window, started up, holding a full recording (every held index written) that
 // was captured through the scripted sound library into the window's own engine, with capture
@@ -32,7 +32,7 @@ public:
     RecordedWindow(const RecordedWindow&) = delete;
     RecordedWindow& operator=(const RecordedWindow&) = delete;
 
-    MainWindow& mainWindow() const { return *m_mainWindow; }
+    Oscilloscope& oscilloscope() const { return *m_mainWindow; }
     // A control of the control panel by its object name, or nullptr.
     QAbstractButton* button(const char* name) const;
     // Clicks the channel check boxes whose state differs from the one asked for, so that the
@@ -58,7 +58,7 @@ private:
 
     FakeSoundLibrary m_library;
     QTemporaryDir m_folder;
-    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<Oscilloscope> m_mainWindow;
     std::vector<std::int16_t> m_signal;
     std::vector<QString> m_messages;
     QString m_failure;

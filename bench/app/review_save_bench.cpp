@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "engine/signal_engine.h"
 #include "paint_counter.h"
 #include "recorded_window.h"
@@ -53,15 +53,15 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
     if (!window)
         return;
     window->showChannels(left, right);
-    SignalEngine& engine = *window->mainWindow().engine();
-    QTimer& timer = *window->mainWindow().reviewTimer();
+    SignalEngine& engine = *window->oscilloscope().engine();
+    QTimer& timer = *window->oscilloscope().reviewTimer();
     QAbstractButton& allButton = *window->button("allButton");
     if (engine.channelMode() != scope::ChannelMode{left, right, false}) {
         state.SkipWithError("the channel check boxes did not set the mode");
         return;
     }
 
-    scope::PaintCounter paints(*window->mainWindow().scopeScreen());
+    scope::PaintCounter paints(*window->oscilloscope().scopeScreen());
     std::int64_t timedPaints = 0;
     for (auto _ : state) {
         allButton.click();
@@ -77,7 +77,7 @@ void reviewAll(benchmark::State& state, bool left, bool right) {
     }
 
     // The figure counts only if the review was the whole recording and drew what was asked.
-    const QImage& surface = window->mainWindow().scopeScreen()->surface();
+    const QImage& surface = window->oscilloscope().scopeScreen()->surface();
     if (engine.reviewStart() != 0 || engine.reviewLength() != SignalEngine::HeldCapacity - 1)
         state.SkipWithError("the review did not span the whole recording");
     else if (surface.width() != 518 || surface.height() != 243)
@@ -146,10 +146,10 @@ void saveFullRecordingAsWav(benchmark::State& state) {
     if (!window)
         return;
     const QString path = wavPath(*window);
-    window->mainWindow().chooseWavPath = [path](const QString&) { return path; };
+    window->oscilloscope().chooseWavPath = [path](const QString&) { return path; };
     const std::size_t boxesBefore = window->messages().size();
     for (auto _ : state)
-        window->mainWindow().saveWavAction()->trigger();
+        window->oscilloscope().saveWavAction()->trigger();
     if (window->messages().size() != boxesBefore)
         state.SkipWithError(window->messages().back().toUtf8().constData());
     else if (QFile(path).size() != 44 + 4 * static_cast<qint64>(SignalEngine::HeldCapacity))
@@ -164,21 +164,21 @@ void openWavAndShowAll(benchmark::State& state) {
     RecordedWindow* window = recordedWindow(state);
     if (!window)
         return;
-    scope::MainWindow& mainWindow = window->mainWindow();
+    scope::Oscilloscope& oscilloscope = window->oscilloscope();
     const QString path = wavPath(*window);
-    mainWindow.chooseWavPath = [path](const QString&) { return path; };
+    oscilloscope.chooseWavPath = [path](const QString&) { return path; };
     if (!QFile::exists(path))
-        mainWindow.saveWavAction()->trigger();
+        oscilloscope.saveWavAction()->trigger();
     window->showChannels(true, true);
-    SignalEngine& engine = *mainWindow.engine();
-    scope::PaintCounter paints(*mainWindow.scopeScreen());
+    SignalEngine& engine = *oscilloscope.engine();
+    scope::PaintCounter paints(*oscilloscope.scopeScreen());
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool opened = mainWindow.openRecording(path);
+        const bool opened = oscilloscope.openRecording(path);
         // The file is read on a thread of its own and taken through the event loop.
-        while (mainWindow.fileBeingRead())
+        while (oscilloscope.fileBeingRead())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        mainWindow.reviewTimer()->stop();
+        oscilloscope.reviewTimer()->stop();
         engine.showReview(0);
         paints.handleEventsUntilPainted();
         const auto end = std::chrono::steady_clock::now();

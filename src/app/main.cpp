@@ -8,7 +8,7 @@
 
 #include "app/about_box.h"
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "app/qt_translation.h"
 #include "app/start_options.h"
 #include "capture/pulse_sound_library.h"
@@ -77,9 +77,9 @@ int runMainWindow(QApplication& application, scope::SoundLibrary& library,
                   const scope::StartOptions& options) {
     int exitCode = 0;
     {
-        scope::MainWindow mainWindow(library, QCoreApplication::applicationDirPath());
-        mainWindow.startUp();
-        if (auto error = scope::applyStartOptions(mainWindow, options)) {
+        scope::Oscilloscope oscilloscope(library, QCoreApplication::applicationDirPath());
+        oscilloscope.startUp();
+        if (auto error = scope::applyStartOptions(oscilloscope, options)) {
             print(stderr, QStringLiteral("oscilloscope: %1\n").arg(*error));
             return scope::BadCommandLineExitCode;
         }

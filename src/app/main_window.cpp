@@ -1,669 +1,96 @@
 #include "app/main_window.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMessageBox>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QTimer>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QUrl>
 
 #include <algorithm>
-
-#include <functional>
-
-#include "analysis_view/analysis_window.h"
-#include "app/file_dialog_memory.h"
-#include "app/main_window_frame.h"
-#include "app/program_icon.h"
-#include "app/screen_extras.h"
-#include "capture/capture_session.h"
-#include "engine/recording.h"
-#include "engine/signal_engine.h"
-#include "export/audio_file.h"
-#include "export/audio_file_reader.h"
-#include "export/export_list.h"
-#include "export/recording_export.h"
-#include "export/span_export.h"
-#include "help/help_window.h"
-#include "panel/control_panel.h"
-#include "panel/message_box_queue.h"
-#include "panel/track_bar.h"
-#include "placement/window_placement.h"
-#include "screen/scope_screen.h"
-#include "screen/trace_points.h"
 
 namespace scope {
 
 namespace {
 
-// The window's place on the screen and its outer size, frame included, in pixels. A typical
-// frame of 8 × 26 pixels leaves a client area of 548 × 344; the window system's own frame takes
-// its place once the window has one.
-constexpr QPoint WindowPosition{20, 105};
-constexpr QSize OuterSize{556, 370};
-constexpr QSize TypicalFrame{8, 26};
-// The gap between the main window and the analysis window opened beside it.
-constexpr int AnalysisGap = 8;
-constexpr int ReviewDelayMs = 100;
-// A read that takes longer than this shows its progress.
-constexpr int ReadProgressDelayMs = 400;
-// The longest path a box shows whole, in characters; a longer one loses its middle.
-constexpr qsizetype LongestShownPath = 160;
+// Every flag is set before the window is first shown: a shown window whose flags change is
+// hidden and shown again, and a window manager may then never map it. Without the maximize
+// hint the window manager offers no maximize box or action.
+constexpr Qt::WindowFlags FrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                       Qt::WindowCloseButtonHint;
 
-// Ends the event loop with exit code 0. Not QCoreApplication::quit: that first asks every window
-// to close and gives up when one refuses, as the help window refuses every close but "?".
-void endProgram() {
-    QCoreApplication::exit(0);
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, FrameFlags) {
+    // An audio file dropped on the window is opened for review.
+    setAcceptDrops(true);
 }
 
-bool askToReplace(QWidget* owner, const QStringList& existing) {
-    QStringList names;
-    for (const QString& path : existing)
-        names << QDir::toNativeSeparators(path);
-    const QString text =
-        existing.size() == 1
-            ? QStringLiteral("Файл %1 уже есть. Заменить его?").arg(names.front())
-            : QStringLiteral("Файлы %1 уже есть. Заменить их?").arg(names.join(QStringLiteral(", ")));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Замена файлов"), text, QMessageBox::NoButton,
-                    owner);
-    QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole));
-    box.exec();
-    return box.clickedButton() == replace;
+void MainWindow::setDockedChildren(QWidget* top, QWidget* left, QWidget* fill) {
+    m_top = top;
+    m_left = left;
+    m_fill = fill;
+    layOut();
 }
 
-// A path as a box shows it: whole when it fits, otherwise its start and its end (the file's
-// name) with the middle left out, so that the reason below it is still seen.
-QString shownPath(const QString& path) {
-    QString native = QDir::toNativeSeparators(path);
-    if (native.size() <= LongestShownPath)
-        return native;
-    constexpr qsizetype head = LongestShownPath / 3;
-    QString tail = native.right(LongestShownPath - head - 1);
-    // The end starts with a whole folder name where it can.
-    if (const qsizetype separator = tail.indexOf(QDir::separator()); separator > 0)
-        tail.remove(0, separator);
-    return native.left(head) + QStringLiteral("…") + tail;
+void MainWindow::layOut() {
+    const int width = std::max(0, this->width());
+    const int height = std::max(0, this->height());
+    // The panel keeps its height even in a client area lower than it; what lies below the
+    // window's edge is simply not seen. The bar and the screen share what is left, never less
+    // than nothing.
+    const int below = std::max(0, height - PanelHeight);
+    const int barWidth = std::min(BarWidth, width);
+    if (m_top)
+        m_top->setGeometry(0, 0, width, PanelHeight);
+    if (m_left)
+        m_left->setGeometry(0, PanelHeight, barWidth, below);
+    if (m_fill)
+        m_fill->setGeometry(barWidth, PanelHeight, std::max(0, width - barWidth), below);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+    emit resized();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+namespace {
+
+// The local file of a drag, if it carries exactly one.
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
 }
 
 } // namespace
 
-template <typename F> auto MainWindow::link(F target) {
-    return [this, target](auto&&... args) {
-        if (m_linksEnabled)
-            target(std::forward<decltype(args)>(args)...);
-    };
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
-QString MainWindow::bufferFullTitle() {
-    return QStringLiteral("Буфер заполнен");
-}
-QString MainWindow::bufferFullText() {
-    return QStringLiteral("Записано 2 х 4 410 000 значений!");
-}
-
-MainWindow::MainWindow(SoundLibrary& library, const QString& programFolder) {
-    buildWindow();
-    m_scopeScreen = new ScopeScreen(window());
-    m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
-    m_recording = std::make_unique<Recording>();
-    m_engine = std::make_unique<SignalEngine>(*m_recording);
-    m_captureSession = std::make_unique<CaptureSession>(library);
-    m_recordingExport = std::make_unique<RecordingExport>(programFolder);
-    m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
-    buildSyncLevelBar();
-    buildReviewTimer();
-    m_help = std::make_unique<HelpWindow>(window(), QString::fromStdString(library.name()));
-    m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
-    m_analysis = new AnalysisWindow(window());
-    buildExtrasMenu();
-
-    joinEngine();
-    joinCaptureSession();
-    joinControlPanel();
-    joinRecordingExport();
-    joinScreenAndWindow();
-    joinAnalysis();
-    m_screenExtras = std::make_unique<ScreenExtras>(*window(), *m_scopeScreen, *m_engine, *m_captureSession,
-                                                    *m_controlPanel, *m_analysis, *m_extrasMenu);
-}
-
-QWidget* MainWindow::window() const {
-    return m_frame.get();
-}
-
-void MainWindow::buildWindow() {
-    m_frame = std::make_unique<MainWindowFrame>();
-    QWidget* frame = m_frame.get();
-    frame->setWindowTitle(QStringLiteral("Осцилограф"));
-    frame->setWindowIcon(programIcon());
-    // The help window and the taskbar entry take the program's icon too.
-    QApplication::setWindowIcon(frame->windowIcon());
-    frame->setFocusPolicy(Qt::NoFocus);
-    // On a screen too small for it the window opens moved in, and smaller, so that it is seen whole.
-    placeOnScreen(*frame, QRect(WindowPosition, OuterSize), TypicalFrame);
-    auto* boxes = new MessageBoxQueue(frame);
-    boxes->setParent(frame);
-    showMessage = [boxes](const QString& title, const QString& text) { boxes->show(title, text); };
-    confirmReplace = [frame](const QStringList& existing) { return askToReplace(frame, existing); };
-}
-
-void MainWindow::buildSyncLevelBar() {
-    m_syncLevelBar = new TrackBar(window());
-    m_syncLevelBar->setObjectName(QStringLiteral("syncLevelBar"));
-    m_syncLevelBar->setRange(-32768, 32768);
-    m_syncLevelBar->setValue(0);
-    m_syncLevelBar->setTickInterval(1024);
-    m_syncLevelBar->setTickPosition(QSlider::TicksRight);
-    QObject::connect(m_syncLevelBar, &TrackBar::positionReported, window(),
-                     link([this](std::int32_t) { sendSync(); }));
-}
-
-void MainWindow::buildReviewTimer() {
-    m_reviewTimer = new QTimer(window());
-    m_reviewTimer->setSingleShot(true);
-    m_reviewTimer->setInterval(ReviewDelayMs);
-    QObject::connect(m_reviewTimer, &QTimer::timeout, window(), [this] {
-        if (m_linksEnabled)
-            m_engine->showReview(m_reviewStep);
-    });
-}
-
-void MainWindow::joinEngine() {
-    SignalEngine& engine = *m_engine;
-    // The points go straight to the traces.
-    engine.onRightPoint = std::bind_front(&TracePoints::rightPoint, m_tracePoints.get());
-    engine.onLeftPoint = std::bind_front(&TracePoints::leftPoint, m_tracePoints.get());
-    engine.onNewSweep = std::bind_front(&TracePoints::newSweep, m_tracePoints.get());
-    // Leaving a recording and starting a review both end the capture, as "Стоп" does.
-    engine.onRecordingEnded = std::bind_front(&CaptureSession::stop, m_captureSession.get());
-    engine.onReviewStarted = std::bind_front(&CaptureSession::stop, m_captureSession.get());
-    engine.onBufferFull = [this] { onBufferFull(); };
-    engine.onRateCount = [this](std::int32_t pairs) { m_controlPanel->showProcessedCount(pairs); };
-    // The label shows the pairs on the screen, the same pairs the analysis measures: both ends
-    // of the review window, but not its closing index where that lies past the recording.
-    engine.onReviewLength = [this](std::int32_t) {
-        m_controlPanel->showReviewLength(reviewPairs().second);
-        m_reviewShown = true;
-        if (m_analysis->isVisible())
-            sendReviewToAnalysis();
-        m_screenExtras->reviewShown(m_recording->rate());
-    };
-    engine.gainSource = [this] { return m_controlPanel->gainPosition(); };
-}
-
-void MainWindow::joinCaptureSession() {
-    QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, window(),
-                     link([this](SampleBlock block) { deliverBlock(block); }));
-    // A recording comes from the input and takes the rate of the capture that records it,
-    // whenever recording starts.
-    QObject::connect(m_captureSession.get(), &CaptureSession::runningChanged, window(), [this](bool running) {
-        if (!running)
-            return;
-        m_reviewShown = false;
-        if (m_engine->channelMode().recording)
-            noteRecordingFromCapture();
-    });
-}
-
-void MainWindow::joinControlPanel() {
-    ControlPanel& panel = *m_controlPanel;
-    QWidget* context = window();
-    panel.showMessage = [this](const QString& title, const QString& text) { showMessage(title, text); };
-    QObject::connect(&panel, &ControlPanel::sweepLengthAccepted, context, link([this](std::int32_t length) {
-        m_engine->setSweepLength(length);
-        sendScreenSize();
-    }));
-    QObject::connect(&panel, &ControlPanel::rateTick, context, link([this] { m_engine->reportRate(); }));
-    QObject::connect(&panel, &ControlPanel::syncSlopeChanged, context, link([this](SyncSlope slope) {
-        m_syncSlope = slope;
-        sendSync();
-    }));
-    QObject::connect(&panel, &ControlPanel::channelModeChanged, context, link([this](ChannelMode mode) {
-        m_engine->setChannelMode(mode);
-        if (mode.recording && m_captureSession->isRunning())
-            noteRecordingFromCapture();
-    }));
-    QObject::connect(&panel, &ControlPanel::reviewRequested, context,
-                     link([this](std::int32_t step) { requestReview(step); }));
-    QObject::connect(&panel, &ControlPanel::spanSelected, context,
-                     link([this](std::int32_t span) { m_engine->selectSpan(span); }));
-    QObject::connect(&panel, &ControlPanel::saveClicked, context, link([this] { saveRecording(); }));
-    QObject::connect(&panel, &ControlPanel::helpClicked, context, link([this] { m_help->toggle(); }));
-    QObject::connect(&panel, &ControlPanel::exitClicked, context,
-                     link([] { QMetaObject::invokeMethod(qApp, &endProgram, Qt::QueuedConnection); }));
-    panel.mouseXSource = [this] { return static_cast<std::int32_t>(m_scopeScreen->lastMouseX()); };
-}
-
-void MainWindow::joinRecordingExport() {
-    m_fileReader = new AudioFileReader(window());
-    QObject::connect(m_fileReader, &AudioFileReader::finished, window(),
-                     [this](const QString& path, const AudioReadResult& read) { recordingRead(path, read); });
-    QObject::connect(m_recordingExport.get(), &RecordingExport::fileWriteFailed, window(),
-                     [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
-    QObject::connect(
-        m_recordingExport.get(), &RecordingExport::userFolderUsed, window(), [this](const QString& folder) {
-            showMessage(QStringLiteral("Сохранение"),
-                        QStringLiteral("Файлы SoundL.txt и SoundR.txt сохраняются не в папку программы, "
-                                       "а в папку\n%1")
-                            .arg(QDir::toNativeSeparators(folder)));
-        });
-}
-
-void MainWindow::joinScreenAndWindow() {
-    QObject::connect(m_scopeScreen, &ScopeScreen::mouseButton, window(),
-                     link([this](MouseButtonAction action) { onMouseButton(action); }));
-    m_frame->setDockedChildren(m_controlPanel, m_syncLevelBar, m_scopeScreen);
-    QObject::connect(m_frame.get(), &MainWindowFrame::resized, window(), link([this] { sendScreenSize(); }));
-    QObject::connect(m_frame.get(), &MainWindowFrame::fileDropped, window(),
-                     link([this](const QString& path) { openRecording(path); }));
-    // Closing the window ends the program even while the help window is shown.
-    QObject::connect(m_frame.get(), &MainWindowFrame::closing, window(), [this] {
-        m_linksEnabled = false;
-        endProgram();
-    });
-}
-
-QAction* MainWindow::addExtraAction(const QString& text, const QKeySequence& shortcut, const char* name) {
-    auto* action = new QAction(text, window());
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    window()->addAction(action);
-    m_extrasMenu->addAction(action);
-    return action;
-}
-
-void MainWindow::buildExtrasMenu() {
-    m_extrasMenu = new QMenu(window());
-    m_extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
-    m_analysisAction =
-        addExtraAction(QStringLiteral("Анализ"), QKeySequence(Qt::CTRL | Qt::Key_M), "analysisAction");
-    m_analysisAction->setCheckable(true);
-    // The shortcut also closes the analysis window from inside it.
-    m_analysisAction->setShortcutContext(Qt::ApplicationShortcut);
-    m_extrasMenu->addSeparator();
-    m_openAction = addExtraAction(QStringLiteral("Открыть звуковой файл…"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_O), "openAction");
-    m_saveWavAction = addExtraAction(QStringLiteral("Сохранить запись в WAV…"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_S), "saveWavAction");
-    m_exportSpanAction = addExtraAction(QStringLiteral("Экспорт части на экране…"),
-                                        QKeySequence(Qt::CTRL | Qt::Key_E), "exportSpanAction");
-    QObject::connect(m_openAction, &QAction::triggered, window(), link([this](bool) {
-                         const QString path = chooseAudioFile(m_recordingExport->exportFolder());
-                         if (!path.isEmpty())
-                             openRecording(path);
-                     }));
-    QObject::connect(m_saveWavAction, &QAction::triggered, window(),
-                     link([this](bool) { saveRecordingAsWav(); }));
-    QObject::connect(m_exportSpanAction, &QAction::triggered, window(),
-                     link([this](bool) { exportSpanOnScreen(); }));
-    // Only the panel's free area opens the menu: every control keeps its own right click.
-    m_controlPanel->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(m_controlPanel, &QWidget::customContextMenuRequested, window(), link([this](QPoint at) {
-                         if (m_controlPanel->childAt(at) == nullptr)
-                             m_extrasMenu->popup(m_controlPanel->mapToGlobal(at));
-                     }));
-    buildFileChoosers();
-}
-
-void MainWindow::buildFileChoosers() {
-    QWidget* owner = window();
-    // Each dialog opens where the user last chose a file in it, with the type last chosen.
-    chooseWavPath = [owner](const QString& suggested) {
-        const FileDialogMemory memory(QStringLiteral("saveWav"));
-        const QString filter = QStringLiteral("WAV (*.wav)");
-        QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"),
-                                                    memory.suggestedPath(suggested), filter);
-        memory.remember(path, filter);
-        return path;
-    };
-    chooseAudioFile = [owner](const QString& folder) {
-        const FileDialogMemory memory(QStringLiteral("openAudio"));
-        const QStringList filters{
-            QStringLiteral(
-                "Звуковые файлы (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.w64 *.caf *.mp3)"),
-            QStringLiteral("Все файлы (*)")};
-        QString chosen = memory.nameFilter(filters);
-        QString path =
-            QFileDialog::getOpenFileName(owner, QStringLiteral("Открыть звуковой файл"),
-                                         memory.folder(folder), filters.join(QStringLiteral(";;")), &chosen);
-        memory.remember(path, chosen);
-        return path;
-    };
-    chooseSpanExport = [owner](const QString& suggested) -> std::optional<SpanExportChoice> {
-        const FileDialogMemory memory(QStringLiteral("exportSpan"));
-        const QString csv = QStringLiteral("CSV: время, левый, правый (*.csv)");
-        const QString pair = QStringLiteral("Два файла, как \"Сохранить\": …L.txt и …R.txt (*.txt)");
-        QString chosen = memory.nameFilter({csv, pair});
-        QString start = memory.suggestedPath(suggested);
-        if (chosen == pair)
-            start = QFileInfo(start).dir().filePath(QStringLiteral("Часть.txt"));
-        // The export asks itself before it replaces files: the two files are not the one named here.
-        const QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Экспорт части на экране"),
-                                                          start, csv + QStringLiteral(";;") + pair, &chosen,
-                                                          QFileDialog::DontConfirmOverwrite);
-        memory.remember(path, chosen);
-        if (path.isEmpty())
-            return std::nullopt;
-        return SpanExportChoice{path, chosen != pair};
-    };
-}
-
-void MainWindow::joinAnalysis() {
-    m_analysis->rateSource = [this] { return m_captureSession->rate(); };
-    m_analysis->sweepLengthSource = [this] { return m_engine->sweepLength(); };
-    QObject::connect(m_analysisAction, &QAction::toggled, window(), [this](bool on) {
-        // It first opens where it was left in the last run, or else beside the main window; then
-        // wherever the user leaves it.
-        if (on && !m_analysisPlaced) {
-            m_analysisPlaced = true;
-            if (!m_analysis->placeRemembered())
-                placeAnalysisBesideWindow();
-        }
-        m_analysis->setVisible(on);
-        if (on) {
-            m_analysis->raise();
-            m_analysis->activateWindow();
-        }
-    });
-    QObject::connect(m_analysis, &AnalysisWindow::shownChanged, window(),
-                     [this](bool shown) { analysisShown(shown); });
-    QObject::connect(m_captureSession.get(), &CaptureSession::runningChanged, m_analysis,
-                     [this](bool running) {
-                         if (!running)
-                             m_analysis->captureStopped();
-                     });
-}
-
-void MainWindow::placeAnalysisBesideWindow() {
-    // Until the analysis window has a frame of its own, it is taken to be the main window's.
-    const QSize frame = frameExtent(*m_analysis, frameExtent(*m_frame, TypicalFrame));
-    const QSize outer = m_analysis->size() + frame;
-    const QRect main = m_frame->frameGeometry();
-    // Right of the main window; where that runs off the screen, left of it; where neither fits,
-    // as near the right as the screen allows.
-    const QRect right(QPoint(main.right() + AnalysisGap, main.top()), outer);
-    const QRect left(QPoint(main.left() - AnalysisGap - outer.width(), main.top()), outer);
-    const QRect area = availableAreaAt(main);
-    const auto hasRoom = [&area](const QRect& side) {
-        return side.left() >= area.left() && side.right() <= area.right();
-    };
-    placeOnScreen(*m_analysis, !hasRoom(right) && hasRoom(left) ? left : right, frame);
-}
-
-void MainWindow::analysisShown(bool shown) {
-    // A minimised window is still open: its entry stays checked, and it measures again when
-    // it is restored.
-    m_analysisAction->setChecked(!m_analysis->isHidden());
-    // The analysis takes the captured blocks only while it is shown; otherwise the live path is
-    // exactly what it is without it.
-    QObject::disconnect(m_analysisFeed);
-    if (!shown)
-        return;
-    m_analysisFeed = QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, m_analysis,
-                                      link([this](SampleBlock block) { m_analysis->takeBlock(block); }));
-    if (m_reviewShown)
-        sendReviewToAnalysis();
-}
-
-void MainWindow::sendReviewToAnalysis() {
-    const auto [first, count] = reviewPairs();
-    const auto from = static_cast<std::size_t>(first);
-    const auto pairs = static_cast<std::size_t>(count);
-    const Recording& recording = *m_recording;
-    m_analysis->showReview(recording.left().subspan(from, pairs), recording.right().subspan(from, pairs),
-                           first, recording.rate());
-}
-
-std::pair<std::int32_t, std::int32_t> MainWindow::reviewPairs() const {
-    // The review window's pairs that the recording holds (its closing index may lie one past).
-    const SignalEngine& engine = *m_engine;
-    const std::int32_t held = m_recording->pairCount();
-    const std::int32_t first = std::clamp(engine.reviewStart(), 0, held);
-    const std::int32_t last = std::min(engine.reviewStart() + engine.reviewLength(), held - 1);
-    return {first, std::max(0, last - first + 1)};
-}
-
-bool MainWindow::openRecording(const QString& path) {
-    if (m_fileReader->isReading()) {
-        showMessage(QStringLiteral("Ошибка чтения"),
-                    QStringLiteral("Файл %1 не открыт:\nещё читается файл %2")
-                        .arg(shownPath(path), shownPath(m_fileReader->path())));
-        return false;
-    }
-    // A running capture stops first, and a recording in progress ends, as "Стоп" would end it.
-    m_captureSession->stop();
-    m_controlPanel->leaveRecording();
-    m_fileReader->start(path, SignalEngine::HeldCapacity);
-    showReadProgress(path);
-    return true;
-}
-
-bool MainWindow::fileBeingRead() const {
-    return m_fileReader->isReading();
-}
-
-QProgressDialog* MainWindow::readProgress() const {
-    return m_readProgress;
-}
-
-void MainWindow::showReadProgress(const QString& path) {
-    auto* progress = new QProgressDialog(QStringLiteral("Читается файл %1").arg(shownPath(path)),
-                                         QStringLiteral("Отмена"), 0, 1, window());
-    progress->setObjectName(QStringLiteral("readProgress"));
-    progress->setWindowTitle(QStringLiteral("Открытие файла"));
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setAutoReset(false);
-    progress->setAutoClose(false);
-    progress->setMinimumDuration(ReadProgressDelayMs);
-    QObject::connect(progress, &QProgressDialog::canceled, m_fileReader, &AudioFileReader::cancel);
-    QObject::connect(m_fileReader, &AudioFileReader::progressed, progress,
-                     [progress](std::int64_t done, std::int64_t total) {
-                         progress->setMaximum(static_cast<int>(std::max<std::int64_t>(total, 1)));
-                         progress->setValue(static_cast<int>(done));
-                     });
-    progress->setValue(0);
-    m_readProgress = progress;
-}
-
-void MainWindow::recordingRead(const QString& path, const AudioReadResult& read) {
-    delete m_readProgress;
-    m_readProgress = nullptr;
-    if (read.cancelled)
-        return;
-    if (!read.recording) {
-        showMessage(QStringLiteral("Ошибка чтения"),
-                    QStringLiteral("Файл %1 не открыт:\n%2").arg(shownPath(path), read.reason));
-        return;
-    }
-    // A capture started while the file was read gives way to it too.
-    m_captureSession->stop();
-    m_controlPanel->leaveRecording();
-    const AudioRecording& recording = *read.recording;
-    m_engine->takeRecording(recording.left, recording.right);
-    m_recording->setOrigin(Recording::Origin::File, QFileInfo(path).fileName().toStdString(), recording.rate);
-    m_controlPanel->showOpenedRecording(recording.rate);
-    // Shown whole at once, as "Всё" shows it.
-    m_engine->selectSpan(0);
-    requestReview(0);
-    if (recording.headerPairs > recording.filePairs) {
-        showMessage(QStringLiteral("Файл обрезан"),
-                    QStringLiteral("Файл %1 кончается раньше, чем указано в его заголовке: в нём %2 значений "
-                                   "из %3. Открыто то, что в нём есть.")
-                        .arg(shownPath(path), russianCount(recording.filePairs, "пара", "пары", "пар"))
-                        .arg(recording.headerPairs));
-    }
-    if (recording.filePairs > static_cast<std::int64_t>(recording.left.size())) {
-        showMessage(QStringLiteral("Файл длиннее записи"),
-                    QStringLiteral("В файле %1 значений; открыты первые %2, столько, сколько вмещает запись.")
-                        .arg(russianCount(recording.filePairs, "пара", "пары", "пар"))
-                        .arg(recording.left.size()));
-    }
-}
-
-void MainWindow::noteRecordingFromCapture() {
-    m_recording->setOrigin(Recording::Origin::Capture, m_controlPanel->inputName().toStdString(),
-                           m_captureSession->rate());
-}
-
-void MainWindow::saveRecording() {
-    m_recordingExport->writeLeft(m_recording->left());
-    m_recordingExport->writeRight(m_recording->right());
-}
-
-void MainWindow::saveRecordingAsWav() {
-    if (m_recording->isEmpty() || m_recording->rate() <= 0) {
-        showMessage(QStringLiteral("Сохранение WAV"),
-                    QStringLiteral("Записи нет: запишите сигнал или откройте звуковой файл."));
-        return;
-    }
-    const QString suggested =
-        m_recordingExport->exportFolder() +
-        QStringLiteral("/Осцилограф %1.wav")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
-    QString path = chooseWavPath(suggested);
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
     if (path.isEmpty())
         return;
-    // The dialog asked about the name as typed, not about the one with the suffix.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += QStringLiteral(".wav");
-        if (QFileInfo::exists(path) && !confirmReplace({path}))
-            return;
-    }
-    if (const auto reason =
-            writeWavFile(path, m_recording->left(), m_recording->right(), m_recording->rate()))
-        fileWriteFailed(path, *reason);
-}
-
-void MainWindow::exportSpanOnScreen() {
-    const auto [first, count] = reviewPairs();
-    if (!m_reviewShown || count == 0) {
-        showMessage(
-            QStringLiteral("Экспорт части"),
-            QStringLiteral("На экране нет записи: покажите её кнопкой \"Всё\" или выберите часть мышью."));
-        return;
-    }
-    const auto choice = chooseSpanExport(m_recordingExport->exportFolder() + QStringLiteral("/Часть.csv"));
-    if (!choice || choice->path.isEmpty())
-        return;
-    const auto at = static_cast<std::size_t>(first);
-    const auto pairs = static_cast<std::size_t>(count);
-    const auto left = m_recording->left().subspan(at, pairs);
-    const auto right = m_recording->right().subspan(at, pairs);
-    if (!choice->csv) {
-        writeSpanFiles(choice->path, left, right);
-        return;
-    }
-    if (QFileInfo::exists(choice->path) && !confirmReplace({choice->path}))
-        return;
-    const ExportWriteResult result = writeSpanCsv(choice->path, left, right, first, m_recording->rate());
-    if (!result.ok)
-        fileWriteFailed(choice->path, result.reason);
-}
-
-void MainWindow::writeSpanFiles(const QString& chosen, std::span<const std::int16_t> left,
-                                std::span<const std::int16_t> right) {
-    // The two files of "Сохранить", named after the chosen file with L and R before the suffix;
-    // the user is asked once about those of them that exist.
-    const QFileInfo about(chosen);
-    const QString stem = about.dir().filePath(about.completeBaseName());
-    const std::pair<QString, std::span<const std::int16_t>> files[] = {
-        {stem + QStringLiteral("L.txt"), left}, {stem + QStringLiteral("R.txt"), right}};
-    QStringList existing;
-    for (const auto& [path, samples] : files) {
-        if (QFileInfo::exists(path))
-            existing << path;
-    }
-    if (!existing.isEmpty() && !confirmReplace(existing))
-        return;
-    ExportList list;
-    for (const auto& [path, samples] : files) {
-        const ExportWriteResult result = writeExportFile(path, samples, list);
-        if (!result.ok)
-            fileWriteFailed(path, result.reason);
-    }
-}
-
-MainWindow::~MainWindow() {
-    // Capture stops before anything is released, so that no block can reach a component that
-    // is gone; blocks reach the program only through the event loop, which has ended by now.
-    m_linksEnabled = false;
-    m_captureSession->stop();
-    m_reviewTimer->stop();
-    m_screenExtras.reset();
-
-    delete m_scopeScreen;
-    m_scopeScreen = nullptr;
-    delete m_controlPanel;
-    m_controlPanel = nullptr;
-    delete m_syncLevelBar;
-    m_syncLevelBar = nullptr;
-    m_engine.reset();
-    m_captureSession.reset();
-    m_recordingExport.reset();
-    m_tracePoints.reset();
-    delete m_reviewTimer;
-    m_reviewTimer = nullptr;
-    m_help.reset();
-    QObject::disconnect(m_analysisFeed);
-    delete m_analysis;
-    m_analysis = nullptr;
-    m_frame.reset();
-}
-
-void MainWindow::startUp() {
-    m_frame->show();
-    m_linksEnabled = true;
-    // The creation signal, raised once. The help window's own start-up steps come first.
-    m_help->startUp();
-    m_controlPanel->startUp();
-    sendScreenSize();
-    m_screenExtras->startUp();
-}
-
-void MainWindow::sendScreenSize() {
-    m_engine->setScreenHeight(m_scopeScreen->pictureHeight());
-    m_engine->setScreenWidth(m_scopeScreen->pictureWidth());
-}
-
-void MainWindow::sendSync() {
-    // The level is the bar's position, read now, with its sign turned.
-    m_engine->setSync(m_syncSlope, -m_syncLevelBar->value());
-}
-
-void MainWindow::requestReview(std::int32_t step) {
-    m_tracePoints->newSweep();
-    m_reviewStep = step;
-    // A request while the timer waits only replaces the value: one review follows, with the last.
-    if (!m_reviewTimer->isActive())
-        m_reviewTimer->start();
-}
-
-void MainWindow::onMouseButton(MouseButtonAction action) {
-    m_tracePoints->markSelection();
-    m_controlPanel->mouseButton(action);
-}
-
-void MainWindow::deliverBlock(SampleBlock block) {
-    m_engine->feedSamples(block);
-}
-
-void MainWindow::onBufferFull() {
-    // The capture stops before the box is shown, so no further block arrives while it is open.
-    m_captureSession->stop();
-    // The box opens without an event loop of its own, so the block goes on to its end at once;
-    // the engine raises this at most once a block.
-    showMessage(bufferFullTitle(), bufferFullText());
-}
-
-void MainWindow::fileWriteFailed(const QString& path, const QString& reason) {
-    showMessage(QStringLiteral("Ошибка записи"),
-                QStringLiteral("Файл %1 не записан:\n%2").arg(shownPath(path), reason));
+    event->acceptProposedAction();
+    emit fileDropped(path);
 }
 
 } // namespace scope

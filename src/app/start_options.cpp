@@ -4,7 +4,7 @@
 #include <QMetaObject>
 
 #include "app/main_window.h"
-#include "app/main_window_frame.h"
+#include "app/oscilloscope.h"
 #include "app/screen_extras.h"
 #include "panel/control_panel.h"
 
@@ -52,7 +52,7 @@ void applyScreenOptions(ScreenExtras& extras, const StartOptions& options) {
 
 } // namespace
 
-std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions& options) {
+std::optional<QString> applyStartOptions(Oscilloscope& window, const StartOptions& options) {
     ControlPanel& panel = *window.controlPanel();
     if (options.input) {
         const std::optional<int> index = findInput(*options.input, panel.inputNames());
@@ -70,7 +70,7 @@ std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions&
     if (options.open) {
         // Queued, so that a box about the file comes from the running event loop, before a start.
         QMetaObject::invokeMethod(
-            window.frame(), [&window, path = *options.open] { window.openRecording(path); },
+            window.window(), [&window, path = *options.open] { window.openRecording(path); },
             Qt::QueuedConnection);
     }
     if (options.start) {

@@ -9,7 +9,7 @@
 
 namespace scope {
 
-class MainWindow;
+class Oscilloscope;
 
 // The index of the input that choice names in the input list: decimal digits are an index, any
 // other text is an input's whole name (the first of equal names). Nothing when there is none.
@@ -21,6 +21,6 @@ QString unknownInputMessage(const QString& choice);
 // input, types the rate, types the sweep length and presses Enter, and has "Пуск" pressed once
 // the event loop runs. Call after the window's startUp(), from the GUI thread. Returns why it
 // cannot when the input is not in the list; then nothing has been changed or started.
-std::optional<QString> applyStartOptions(MainWindow& window, const StartOptions& options);
+std::optional<QString> applyStartOptions(Oscilloscope& window, const StartOptions& options);
 
 } // namespace scope

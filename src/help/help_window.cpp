@@ -1,134 +1,47 @@
 #include "help/help_window.h"
 
-#include "help/help_guide_text.h"
-#include "help/help_window_frame.h"
-#include "placement/window_placement.h"
+#include <QCloseEvent>
+#include <QShowEvent>
 
-#include <QGuiApplication>
-#include <QPalette>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QTextOption>
-#include <QVBoxLayout>
+#include "placement/window_placement.h"
 
 namespace scope {
 
 namespace {
 
-constexpr QSize kOuterSize(400, 300);
-constexpr int kTop = 10;
-// Where the window stands until start-up moves it beside the screen's right edge.
-constexpr int kDesignLeft = 35;
-// At start-up the window's left edge goes this far left of the screen's right
-// edge, which leaves 10 pixels between the window and the screen edge.
-constexpr int kRightMargin = 410;
-
-constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+// A resizable frame with a title bar on a classic desktop: 4 pixels of border
+// on each side and a caption bar of 19 pixels.
+constexpr QSize kTypicalFrameExtent(8, 27);
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* mainWindow, const QString& soundLibraryName)
-    : m_helpWindow(new HelpWindowFrame(mainWindow)) {
-    m_helpWindow->setWindowFlags(kWindowFlags);
-    m_helpWindow->setWindowTitle(QStringLiteral("Справка"));
-    m_helpWindow->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+HelpWindow::HelpWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window) {}
 
-    m_helpText = new QPlainTextEdit(m_helpWindow);
-    m_helpText->setReadOnly(true);
-    m_helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // A word wider than the box would otherwise stick out past its edge,
-    // where no horizontal scroll bar could reach it.
-    m_helpText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_helpText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_helpText->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-
-    // Selected text stays highlighted when the window loses focus, so a
-    // passage the user found stays marked while they work in the main window.
-    QPalette palette = m_helpText->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    m_helpText->setPalette(palette);
-
-    m_helpText->setPlainText(helpGuideText(soundLibraryName));
-
-    auto* layout = new QVBoxLayout(m_helpWindow);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_helpText);
-
-    // The native window is made only when the window is first shown, so that the window system
-    // takes its position as that of the frame: a native window made earlier would take it as
-    // that of the client area and put the title bar above the screen's top edge.
-    m_helpWindow->move(kDesignLeft, kTop);
-    m_helpWindow->setOuterSize(kOuterSize);
+void HelpWindow::setOuterSize(QSize outerSize) {
+    m_outerSize = outerSize;
+    resize(m_outerSize - frameExtent());
 }
 
-HelpWindow::~HelpWindow() {
-    delete m_helpWindow.data();
+QSize HelpWindow::frameExtent() const {
+    return scope::frameExtent(*this, kTypicalFrameExtent);
 }
 
-void HelpWindow::startUp() {
-    // The main window owns the help window and may already have released it at teardown.
-    HelpWindowFrame* window = m_helpWindow.data();
-    if (window == nullptr)
-        return;
-    // Changing the window flags hides a shown window, so it is shown again;
-    // the flags go first so that the move below is not undone by them.
-    const bool wasVisible = window->isVisible();
-    window->setWindowFlag(Qt::WindowCloseButtonHint, false);
-
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int screenWidth = screen ? screen->geometry().width() : 0;
-    // The window opens wholly on the screen, title bar and all: on a screen narrower than the
-    // margin, or with a panel in the way, it moves in, and where the screen is smaller than the
-    // window it is made smaller too.
-    const QRect asked(QPoint(screenWidth - kRightMargin, window->pos().y()), kOuterSize);
-    const QRect fitted = fitInside(asked, availableAreaAt(asked));
-    if (fitted.size() != asked.size())
-        window->setOuterSize(fitted.size());
-    m_startPlace = fitted.topLeft();
-    window->move(*m_startPlace);
-
-    if (wasVisible)
-        window->show();
+void HelpWindow::closeEvent(QCloseEvent* event) {
+    // The guide is only ever hidden with the "?" button, so that the button's
+    // show/hide count always matches the window; a close asked for by the
+    // user (Alt+F4, the window manager) is refused.
+    event->ignore();
 }
 
-void HelpWindow::toggle() {
-    helpToggle = (helpToggle + 1) % 2;
-    HelpWindowFrame* window = m_helpWindow.data();
-    if (window == nullptr)
-        return;
-    if (helpToggle == 0) {
-        window->hide();
-        return;
+void HelpWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The real frame may be known only now; fit once, so that later sizes
+    // chosen by the user are kept.
+    if (!m_fittedOnShow && m_outerSize.isValid()) {
+        m_fittedOnShow = true;
+        resize(m_outerSize - frameExtent());
     }
-    // A window the user minimised before it was hidden comes back restored,
-    // since showing it is meant to bring the guide to the front.
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    if (m_startPlace) {
-        window->move(*m_startPlace);
-        m_startPlace.reset();
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-QWidget* HelpWindow::helpWindow() const {
-    return m_helpWindow.data();
-}
-
-QPlainTextEdit* HelpWindow::helpText() const {
-    return m_helpText;
-}
-
-bool HelpWindow::isShownByToggle() const {
-    return helpToggle == 1;
 }
 
 } // namespace scope

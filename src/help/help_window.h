@@ -1,58 +1,35 @@
 #pragma once
 
-#include <QPoint>
-#include <QPointer>
-#include <QString>
-
-#include <optional>
-
-#include "help/help_guide_text.h"
-
-class QPlainTextEdit;
-class QWidget;
+#include <QSize>
+#include <QWidget>
 
 namespace scope {
 
-class HelpWindowFrame;
+// The top-level window that shows the help text: a window the user can move, resize and
+// minimise but never close; only the program's teardown destroys it.
+class HelpWindow : public QWidget {
+    Q_OBJECT
 
-// The help window: a second top-level window, owned by the main window, that shows the user
-// guide read-only and is shown and hidden by the "?" button. It cannot be closed, only hidden
-// with "?" again, so that the button's count of clicks always matches what the user sees.
-// Call every function from the GUI thread only.
-class HelpWindow {
 public:
-    // Builds the hidden help window as an owned, transient window of `mainWindow`; the guide
-    // names `soundLibraryName` as the library the program captures sound through.
-    explicit HelpWindow(QWidget* mainWindow,
-                        const QString& soundLibraryName = QString::fromLatin1(kDefaultSoundLibraryName));
-    ~HelpWindow();
+    // The window belongs to `owner` (its Qt parent), which also makes it a
+    // transient window of the owner for the window system.
+    explicit HelpWindow(QWidget* owner);
 
-    HelpWindow(const HelpWindow&) = delete;
-    HelpWindow& operator=(const HelpWindow&) = delete;
+    // Sizes the window so that its outer size, frame included, is `outerSize`.
+    // The frame is known only once the window system has decorated the window;
+    // until then a typical frame is assumed, and the size is fitted again the
+    // first time the window is shown.
+    void setOuterSize(QSize outerSize);
 
-    // Called once when the program starts: puts the window's left edge 410 pixels left of the
-    // primary screen's right edge, moved in where that would leave part of the window off the
-    // screen's available area, and takes away its close box.
-    void startUp();
-
-    // A click on "?": the first click shows the window and brings it to the front, the next
-    // hides it, and so on.
-    void toggle();
-
-    QWidget* helpWindow() const;
-    QPlainTextEdit* helpText() const;
-    bool isShownByToggle() const;
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    // The window is owned by the main window as its Qt parent; the guard lets this object
-    // release it when it goes first, and not twice when the main window goes first.
-    QPointer<HelpWindowFrame> m_helpWindow;
-    QPlainTextEdit* m_helpText = nullptr;
-    // Counts 0, 1, 0, 1, ...: one step per click on "?".
-    int helpToggle = 0;
-    // Where start-up placed the window, applied again when it is first shown: on X11 a hidden
-    // window's native position can be reset to where it was created before it is mapped.
-    std::optional<QPoint> m_startPlace;
+    QSize frameExtent() const;
+
+    QSize m_outerSize;
+    bool m_fittedOnShow = false;
 };
 
 } // namespace scope

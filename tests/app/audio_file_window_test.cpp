@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "engine/signal_engine.h"
 #include "export/audio_file.h"
 #include "fake_sound_library.h"
@@ -33,7 +33,7 @@
 // where the user was.
 namespace {
 
-using scope::MainWindow;
+using scope::Oscilloscope;
 using scope::SignalEngine;
 
 struct Message {
@@ -66,35 +66,35 @@ protected:
         ASSERT_TRUE(folder.isValid());
         makeWindow();
     }
-    void TearDown() override { mainWindow.reset(); }
+    void TearDown() override { oscilloscope.reset(); }
 
     void makeWindow() {
-        mainWindow.reset();
-        mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
-        mainWindow->showMessage = [this](const QString& title, const QString& text) {
+        oscilloscope.reset();
+        oscilloscope = std::make_unique<Oscilloscope>(library, folder.path() + QLatin1Char('/'));
+        oscilloscope->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
-        mainWindow->confirmReplace = [this](const QStringList& existing) {
+        oscilloscope->confirmReplace = [this](const QStringList& existing) {
             questions.push_back(existing);
             return replaceAnswer;
         };
-        mainWindow->startUp();
+        oscilloscope->startUp();
         QCoreApplication::processEvents();
     }
     QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
     QAbstractButton* control(const char* name) const {
-        return mainWindow->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        return oscilloscope->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
     }
 
     // Asks for the file through "Открыть звуковой файл…", as the user does.
     void askToOpen(const QString& file) {
-        mainWindow->chooseAudioFile = [file](const QString&) { return file; };
-        mainWindow->openAction()->trigger();
+        oscilloscope->chooseAudioFile = [file](const QString&) { return file; };
+        oscilloscope->openAction()->trigger();
     }
     // Waits until the file being read has been taken or refused, and its review drawn.
     void waitForFile() {
-        ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->fileBeingRead(); }));
-        ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->reviewTimer()->isActive(); }));
+        ASSERT_TRUE(scope::test::waitUntil([this] { return !oscilloscope->fileBeingRead(); }));
+        ASSERT_TRUE(scope::test::waitUntil([this] { return !oscilloscope->reviewTimer()->isActive(); }));
     }
     // A WAV of `pairs` known pairs, opened as the held recording; returns its left channel.
     std::vector<std::int16_t> openRecordingOf(std::size_t pairs, const char* name = "held.wav") {
@@ -103,17 +103,17 @@ protected:
         EXPECT_EQ(scope::writeWavFile(path(name), left, right, 44100), std::nullopt);
         askToOpen(path(name));
         waitForFile();
-        EXPECT_EQ(mainWindow->engine()->heldCount(), static_cast<std::int32_t>(pairs));
+        EXPECT_EQ(oscilloscope->engine()->heldCount(), static_cast<std::int32_t>(pairs));
         return left;
     }
     bool holds(const std::vector<std::int16_t>& left) const {
-        const auto held = mainWindow->engine()->heldLeftSamples();
+        const auto held = oscilloscope->engine()->heldLeftSamples();
         return std::equal(held.begin(), held.end(), left.begin(), left.end());
     }
 
     scope::FakeSoundLibrary library;
     QTemporaryDir folder;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Oscilloscope> oscilloscope;
     std::vector<Message> messages;
     std::vector<QStringList> questions;
     bool replaceAnswer = false;
@@ -135,7 +135,7 @@ TEST_F(AudioFileWindow, AFileWithNoPairsLeavesTheRecordingAndTheEarlierExports) 
     EXPECT_EQ(messages[0].title, QStringLiteral("Ошибка чтения"));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("нет ни одной пары значений")))
         << messages[0].text.toStdString();
-    EXPECT_EQ(mainWindow->engine()->heldCount(), 44100);
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), 44100);
     EXPECT_TRUE(holds(left));
     control("saveButton")->click();
     EXPECT_EQ(fileBytes(path("SoundL.txt")), savedLeft);
@@ -189,11 +189,11 @@ TEST_F(AudioFileWindow, ALongFileIsReadWhileTheEventLoopRuns) {
     ASSERT_EQ(scope::writeWavFile(path("long.wav"), left, right, 48000), std::nullopt);
 
     askToOpen(path("long.wav"));
-    EXPECT_TRUE(mainWindow->fileBeingRead());
+    EXPECT_TRUE(oscilloscope->fileBeingRead());
     EXPECT_TRUE(holds(small));
-    ASSERT_NE(mainWindow->readProgress(), nullptr);
-    EXPECT_TRUE(mainWindow->readProgress()->labelText().contains(QStringLiteral("long.wav")));
-    EXPECT_FALSE(mainWindow->openRecording(path("small.wav")));
+    ASSERT_NE(oscilloscope->readProgress(), nullptr);
+    EXPECT_TRUE(oscilloscope->readProgress()->labelText().contains(QStringLiteral("long.wav")));
+    EXPECT_FALSE(oscilloscope->openRecording(path("small.wav")));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("ещё читается файл %1").arg(path("long.wav"))))
         << messages[0].text.toStdString();
@@ -204,8 +204,8 @@ TEST_F(AudioFileWindow, ALongFileIsReadWhileTheEventLoopRuns) {
     tick.start(0);
     waitForFile();
     EXPECT_GT(ticks, 0);
-    EXPECT_EQ(mainWindow->readProgress(), nullptr);
-    EXPECT_EQ(mainWindow->engine()->heldCount(), SignalEngine::HeldCapacity);
+    EXPECT_EQ(oscilloscope->readProgress(), nullptr);
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), SignalEngine::HeldCapacity);
     EXPECT_TRUE(holds(left));
     EXPECT_EQ(messages.size(), 1u);
 }
@@ -217,7 +217,7 @@ TEST_F(AudioFileWindow, AFileThatEndsEarlyOpensWhatItHoldsAndSaysWhatWasPromised
     ASSERT_TRUE(cut.resize(44 + 4 * 1234));
     askToOpen(path("cut.wav"));
     waitForFile();
-    EXPECT_EQ(mainWindow->engine()->heldCount(), 1234);
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), 1234);
     EXPECT_TRUE(holds(std::vector<std::int16_t>(left.begin(), left.begin() + 1234)));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Файл обрезан"));
@@ -250,17 +250,17 @@ TEST_F(AudioFileWindow, AnExportAsksOnceBeforeItReplacesFilesThatExist) {
     openRecordingOf(20000);
     const QString left = path("partL.txt");
     const QString right = path("partR.txt");
-    mainWindow->chooseSpanExport = [this](const QString&) {
-        return MainWindow::SpanExportChoice{path("part.txt"), false};
+    oscilloscope->chooseSpanExport = [this](const QString&) {
+        return Oscilloscope::SpanExportChoice{path("part.txt"), false};
     };
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->exportSpanAction()->trigger();
     EXPECT_TRUE(questions.empty());
     const QByteArray written = fileBytes(left);
     ASSERT_FALSE(written.isEmpty());
 
     ASSERT_TRUE(writeBytes(left, "old\r\n") && writeBytes(right, "old\r\n"));
     replaceAnswer = false;
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->exportSpanAction()->trigger();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], (QStringList{left, right}));
     EXPECT_EQ(fileBytes(left), "old\r\n");
@@ -268,7 +268,7 @@ TEST_F(AudioFileWindow, AnExportAsksOnceBeforeItReplacesFilesThatExist) {
 
     replaceAnswer = true;
     ASSERT_TRUE(QFile::remove(left));
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->exportSpanAction()->trigger();
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_EQ(questions[1], QStringList{right});
     EXPECT_EQ(fileBytes(left), written);
@@ -276,17 +276,17 @@ TEST_F(AudioFileWindow, AnExportAsksOnceBeforeItReplacesFilesThatExist) {
 
     replaceAnswer = false;
     ASSERT_TRUE(writeBytes(path("part.csv"), "old\r\n"));
-    mainWindow->chooseSpanExport = [this](const QString&) {
-        return MainWindow::SpanExportChoice{path("part.csv"), true};
+    oscilloscope->chooseSpanExport = [this](const QString&) {
+        return Oscilloscope::SpanExportChoice{path("part.csv"), true};
     };
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->exportSpanAction()->trigger();
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[2], QStringList{path("part.csv")});
     EXPECT_EQ(fileBytes(path("part.csv")), "old\r\n");
 
     ASSERT_TRUE(writeBytes(path("rec.wav"), "old"));
-    mainWindow->chooseWavPath = [this](const QString&) { return path("rec"); };
-    mainWindow->saveWavAction()->trigger();
+    oscilloscope->chooseWavPath = [this](const QString&) { return path("rec"); };
+    oscilloscope->saveWavAction()->trigger();
     ASSERT_EQ(questions.size(), 4u);
     EXPECT_EQ(questions[3], QStringList{path("rec.wav")});
     EXPECT_EQ(fileBytes(path("rec.wav")), "old");
@@ -354,12 +354,12 @@ TEST_F(AudioFileWindowDialogs, RememberTheirFolderAndTypeBetweenRuns) {
     for (int run = 0; run < 2; ++run) {
         makeWindow();
         DialogAnswer open(sounds + QStringLiteral("/in.wav"), allFiles);
-        mainWindow->openAction()->trigger();
+        oscilloscope->openAction()->trigger();
         ASSERT_TRUE(open.answered());
         waitForFile();
-        ASSERT_EQ(mainWindow->engine()->heldCount(), 3000);
+        ASSERT_EQ(oscilloscope->engine()->heldCount(), 3000);
         DialogAnswer span(exports + QStringLiteral("/span.txt"), twoFiles);
-        mainWindow->exportSpanAction()->trigger();
+        oscilloscope->exportSpanAction()->trigger();
         ASSERT_TRUE(span.answered());
         ASSERT_TRUE(QFile::exists(exports + QStringLiteral("/spanL.txt")))
             << "run " << run << ": " << QDir(exports).entryList().join(u' ').toStdString() << " / "

@@ -12,7 +12,7 @@
 
 #include "app/about_box.h"
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "app/start_options.h"
 #include "fake_sound_library.h"
 #include "panel/control_panel.h"
@@ -253,13 +253,13 @@ class StartOptionsInWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         library.inputNames = {"Line In", "Monitor of Speakers"};
-        mainWindow = std::make_unique<scope::MainWindow>(library, QStringLiteral("/nonexistent/"));
-        mainWindow->showMessage = [](const QString&, const QString&) {};
-        mainWindow->startUp();
+        oscilloscope = std::make_unique<scope::Oscilloscope>(library, QStringLiteral("/nonexistent/"));
+        oscilloscope->showMessage = [](const QString&, const QString&) {};
+        oscilloscope->startUp();
     }
 
     template <typename T> T* control(const char* name) const {
-        return mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        return oscilloscope->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
 
     std::optional<std::vector<std::int64_t>> argsOfFirst(const std::string& name) const {
@@ -271,14 +271,14 @@ protected:
     }
 
     scope::FakeSoundLibrary library;
-    std::unique_ptr<scope::MainWindow> mainWindow;
+    std::unique_ptr<scope::Oscilloscope> oscilloscope;
 };
 
 TEST_F(StartOptionsInWindow, FieldsAreSetAndStartIsPressedOnceTheLoopRuns) {
     const CommandLine line = scope::parseCommandLine(
         commandLine({"--input", "Monitor of Speakers", "--rate", "0x2EE00", "--sweep", "100", "--start"}));
     ASSERT_EQ(line.action, Action::Run);
-    ASSERT_EQ(scope::applyStartOptions(*mainWindow, line.options), std::nullopt);
+    ASSERT_EQ(scope::applyStartOptions(*oscilloscope, line.options), std::nullopt);
 
     EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), 1);
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("0x2EE00"));
@@ -296,7 +296,7 @@ TEST_F(StartOptionsInWindow, UnknownInputChangesAndStartsNothing) {
     const CommandLine line = scope::parseCommandLine(
         commandLine({"--input", "2", "--rate", "8000", "--sweep", "1000", "--start"}));
     ASSERT_EQ(line.action, Action::Run);
-    const std::optional<QString> error = scope::applyStartOptions(*mainWindow, line.options);
+    const std::optional<QString> error = scope::applyStartOptions(*oscilloscope, line.options);
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QStringLiteral("\"2\""))) << error->toStdString();
     EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), -1);

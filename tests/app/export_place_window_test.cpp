@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "fake_sound_library.h"
 #include "panel/control_panel.h"
 #include "support/wait_until.h"
@@ -57,17 +57,17 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
     ASSERT_TRUE(home.isValid());
     scope::FakeSoundLibrary library;
     std::vector<Message> messages;
-    auto mainWindow = std::make_unique<scope::MainWindow>(library, QStringLiteral("/proc/"));
-    mainWindow->showMessage = [&](const QString& title, const QString& text) {
+    auto oscilloscope = std::make_unique<scope::Oscilloscope>(library, QStringLiteral("/proc/"));
+    oscilloscope->showMessage = [&](const QString& title, const QString& text) {
         messages.push_back({title, text});
     };
-    mainWindow->startUp();
+    oscilloscope->startUp();
     auto click = [&](const char* name) {
-        auto* button = mainWindow->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        auto* button = oscilloscope->controlPanel()->findChild<QAbstractButton*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         button->click();
         // A start or stop runs on the capture session's control thread; wait for its answer.
-        const auto& session = *mainWindow->captureSession();
+        const auto& session = *oscilloscope->captureSession();
         ASSERT_TRUE(scope::test::waitUntil([&] { return session.isLibraryIdle(); }));
         QCoreApplication::processEvents();
     };
@@ -76,7 +76,7 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
     click("recordStartRadio");
     const std::vector<std::int16_t> pairs{11, -12, 13, -14, 15, -16};
     ASSERT_TRUE(library.deliver(pairs.data(), pairs.size() * sizeof(std::int16_t)));
-    mainWindow->captureSession()->deliverPending();
+    oscilloscope->captureSession()->deliverPending();
     click("recordStopRadio");
     click("saveButton");
 
@@ -91,7 +91,7 @@ TEST(ExportPlaceInWindow, UnwritableProgramFolderSavesToTheUserFolderAndSaysWher
 
     click("saveButton");
     EXPECT_EQ(messages.size(), 1u) << "the folder is told only at the first save of a run";
-    mainWindow.reset();
+    oscilloscope.reset();
 }
 
 } // namespace

@@ -27,11 +27,11 @@ protected:
         SoundWindowTest::TearDown();
         QSettings().remove(QStringLiteral("screen"));
     }
-    ScreenExtras& extras() const { return *mainWindow->screenExtras(); }
+    ScreenExtras& extras() const { return *oscilloscope->screenExtras(); }
     ScreenOverlay& overlay() const { return *extras().overlay(); }
     // Drags a time cursor with the mouse from where it is to column x.
     void drag(Cursor cursor, int x) {
-        ScopeScreen* screen = mainWindow->scopeScreen();
+        ScopeScreen* screen = oscilloscope->scopeScreen();
         const int y = screen->pictureHeight() - 5;
         QTest::mousePress(screen, Qt::LeftButton, {}, QPoint(overlay().pixel(cursor), y));
         QTest::mouseMove(screen, QPoint(x, y));
@@ -67,10 +67,10 @@ TEST_F(ScreenCursorsSoundTest, CursorsOnTwoRisesOfAPlayedSineReadItsPeriodAndFre
         8000))
         << messageList();
     extras().holdAction()->setChecked(true);
-    ASSERT_TRUE(runUntil([&] { return mainWindow->scopeScreen()->held(); }, 3000)) << messageList();
+    ASSERT_TRUE(runUntil([&] { return oscilloscope->scopeScreen()->held(); }, 3000)) << messageList();
 
     // The columns where the left channel rises through 0, read off the screen with a cursor.
-    const int width = mainWindow->scopeScreen()->pictureWidth();
+    const int width = oscilloscope->scopeScreen()->pictureWidth();
     std::vector<int> rises;
     std::optional<std::int16_t> before;
     for (int x = 0; x < width; ++x) {
@@ -95,7 +95,7 @@ TEST_F(ScreenCursorsSoundTest, CursorsOnTwoRisesOfAPlayedSineReadItsPeriodAndFre
     const QStringList lines = overlay().readout();
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Δt = "))) << lines[1].toStdString();
-    EXPECT_TRUE(mainWindow->captureSession()->isRunning());
+    EXPECT_TRUE(oscilloscope->captureSession()->isRunning());
     EXPECT_TRUE(messages.empty()) << messageList();
 }
 

@@ -21,7 +21,7 @@
 #include "analysis_view/analysis_window.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
-#include "app/main_window_frame.h"
+#include "app/oscilloscope.h"
 #include "app/screen_extras.h"
 #include "app/start_options.h"
 #include "engine/signal_engine.h"
@@ -54,26 +54,26 @@ protected:
         open();
     }
     void TearDown() override {
-        mainWindow.reset();
+        oscilloscope.reset();
         // The choices remembered here must not reach the next test.
         QSettings().remove(QStringLiteral("screen"));
     }
     void open() {
-        mainWindow.reset();
-        mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
-        mainWindow->showMessage = [](const QString&, const QString&) {};
-        mainWindow->startUp();
+        oscilloscope.reset();
+        oscilloscope = std::make_unique<Oscilloscope>(library, folder.path() + QLatin1Char('/'));
+        oscilloscope->showMessage = [](const QString&, const QString&) {};
+        oscilloscope->startUp();
         QCoreApplication::processEvents();
     }
-    ScreenExtras& extras() const { return *mainWindow->screenExtras(); }
+    ScreenExtras& extras() const { return *oscilloscope->screenExtras(); }
     ScreenOverlay& overlay() const { return *extras().overlay(); }
-    ScopeScreen& screen() const { return *mainWindow->scopeScreen(); }
+    ScopeScreen& screen() const { return *oscilloscope->scopeScreen(); }
     template <typename T = QAbstractButton> T* control(const char* name) const {
-        return mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        return oscilloscope->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
     void click(const char* name) {
         control(name)->click();
-        ASSERT_TRUE(test::waitUntil([this] { return mainWindow->captureSession()->isLibraryIdle(); }));
+        ASSERT_TRUE(test::waitUntil([this] { return oscilloscope->captureSession()->isLibraryIdle(); }));
         QCoreApplication::processEvents();
     }
     void setSweep(int pairs) {
@@ -92,7 +92,7 @@ protected:
             }
             played += static_cast<std::int64_t>(values.size() / 2);
             ASSERT_TRUE(library.deliver(values.data(), values.size() * sizeof(std::int16_t)));
-            mainWindow->captureSession()->deliverPending();
+            oscilloscope->captureSession()->deliverPending();
         }
     }
     QImage shown() {
@@ -102,7 +102,7 @@ protected:
 
     FakeSoundLibrary library;
     QTemporaryDir folder;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Oscilloscope> oscilloscope;
     std::int64_t played = 0;
 };
 
@@ -120,7 +120,7 @@ TEST_F(ScreenExtrasTest, EachIsInTheExtrasMenuWithItsShortcutAndOffAtFirst) {
     for (const auto& entry : entries) {
         EXPECT_EQ(entry.action->text().toStdString(), entry.text);
         EXPECT_EQ(entry.action->shortcut(), entry.shortcut) << entry.text;
-        EXPECT_TRUE(mainWindow->extrasMenu()->actions().contains(entry.action)) << entry.text;
+        EXPECT_TRUE(oscilloscope->extrasMenu()->actions().contains(entry.action)) << entry.text;
         EXPECT_FALSE(entry.action->isChecked()) << entry.text;
     }
     // With nothing on, the screen paints exactly its surface.
@@ -129,15 +129,15 @@ TEST_F(ScreenExtrasTest, EachIsInTheExtrasMenuWithItsShortcutAndOffAtFirst) {
 }
 
 TEST_F(ScreenExtrasTest, TheShortcutsSwitchTheDivisionsAndTheCursors) {
-    mainWindow->frame()->activateWindow();
-    ASSERT_TRUE(test::waitUntil([this] { return mainWindow->frame()->isActiveWindow(); }));
-    QTest::keyClick(mainWindow->frame(), Qt::Key_G, Qt::ControlModifier);
+    oscilloscope->window()->activateWindow();
+    ASSERT_TRUE(test::waitUntil([this] { return oscilloscope->window()->isActiveWindow(); }));
+    QTest::keyClick(oscilloscope->window(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(extras().gridAction()->isChecked());
     EXPECT_EQ(screen().overlay(), &overlay());
-    QTest::keyClick(mainWindow->frame(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(oscilloscope->window(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_TRUE(overlay().cursorsShown());
-    QTest::keyClick(mainWindow->frame(), Qt::Key_G, Qt::ControlModifier);
-    QTest::keyClick(mainWindow->frame(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(oscilloscope->window(), Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(oscilloscope->window(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_FALSE(overlay().shown());
     EXPECT_EQ(screen().overlay(), nullptr);
 }
@@ -215,10 +215,10 @@ TEST_F(ScreenExtrasTest, InAReviewTheLabelsFollowItsSpanAndTheCursorsReadTheReco
     click("recordStopRadio");
     click("leftCheck");
     click("allButton");
-    ASSERT_TRUE(test::waitUntil([this] { return !mainWindow->reviewTimer()->isActive(); }));
+    ASSERT_TRUE(test::waitUntil([this] { return !oscilloscope->reviewTimer()->isActive(); }));
     QCoreApplication::processEvents();
-    const std::int32_t start = mainWindow->engine()->reviewStart();
-    const std::int32_t length = mainWindow->engine()->reviewLength();
+    const std::int32_t start = oscilloscope->engine()->reviewStart();
+    const std::int32_t length = oscilloscope->engine()->reviewLength();
     ASSERT_EQ(start, 0);
     ASSERT_EQ(length, 44100);
     EXPECT_EQ(overlay().timeText(), QStringLiteral("0,1 с/дел"));
@@ -232,7 +232,7 @@ TEST_F(ScreenExtrasTest, InAReviewTheLabelsFollowItsSpanAndTheCursorsReadTheReco
     const std::int64_t index = std::llround(10.0 * length / screen().pictureWidth());
     EXPECT_EQ(readout.pairs[0], index);
     ASSERT_TRUE(readout.values[0]);
-    EXPECT_EQ(readout.values[0]->right, mainWindow->engine()->heldRight(static_cast<std::int32_t>(index)));
+    EXPECT_EQ(readout.values[0]->right, oscilloscope->engine()->heldRight(static_cast<std::int32_t>(index)));
     EXPECT_EQ(readout.values[0]->left, leftAt(index));
 }
 
@@ -250,7 +250,7 @@ TEST_F(ScreenExtrasTest, AHoldWaitsForTheSweepToEndThenKeepsItWhileCaptureGoesOn
     const QImage held = shown();
     play(5000);
     EXPECT_EQ(shown(), held);
-    EXPECT_TRUE(mainWindow->captureSession()->isRunning());
+    EXPECT_TRUE(oscilloscope->captureSession()->isRunning());
     // The cursors read the held sweep: pairs 0 to 443.
     overlay().setPixel(Cursor::Time1, 0);
     ASSERT_TRUE(extras().readout().values[0]);
@@ -285,7 +285,7 @@ TEST_F(ScreenExtrasTest, ACalibratedChannelReadsInVoltsOnTheDivisionsTheCursorsA
 
     // The dialog: typed volts for the right channel, and the left one found again from the screen.
     extras().calibrationAction()->trigger();
-    auto* dialog = mainWindow->frame()->findChild<QDialog*>(QStringLiteral("calibrationDialog"));
+    auto* dialog = oscilloscope->window()->findChild<QDialog*>(QStringLiteral("calibrationDialog"));
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>(QStringLiteral("rightVoltsEdit"))->setText(QStringLiteral("0,5"));
     dialog->findChild<QComboBox*>(QStringLiteral("knownKindCombo"))->setCurrentIndex(1);
@@ -308,14 +308,14 @@ TEST_F(ScreenExtrasTest, ThePressesNotOnACursorStillPickASpan) {
     QTest::mouseMove(&screen(), QPoint(x + 40, 5));
     QTest::mouseRelease(&screen(), Qt::LeftButton, {}, QPoint(x + 40, 5));
     EXPECT_EQ(overlay().pixel(Cursor::Time1), x + 40);
-    EXPECT_FALSE(mainWindow->reviewTimer()->isActive());
+    EXPECT_FALSE(oscilloscope->reviewTimer()->isActive());
     EXPECT_EQ(screen().surface().pixel(x + 1, 0), ScopeScreen::BackgroundColour);
 
     // Far from the cursors: the marker and the review, as ever.
     QTest::mousePress(&screen(), Qt::LeftButton, {}, QPoint(5, 20));
     EXPECT_EQ(screen().surface().pixel(5, 0), qRgb(255, 0, 0));
     QTest::mouseRelease(&screen(), Qt::LeftButton, {}, QPoint(5, 20));
-    EXPECT_TRUE(mainWindow->reviewTimer()->isActive());
+    EXPECT_TRUE(oscilloscope->reviewTimer()->isActive());
 }
 
 TEST_F(ScreenExtrasTest, TheCommandLineSwitchesEachOn) {
@@ -323,7 +323,7 @@ TEST_F(ScreenExtrasTest, TheCommandLineSwitchesEachOn) {
                                                QStringLiteral("--cursors"), QStringLiteral("--left-volts"),
                                                QStringLiteral("2,5"), QStringLiteral("--right-volts=0.1")});
     ASSERT_EQ(line.action, CommandLine::Action::Run) << line.text.toStdString();
-    ASSERT_FALSE(applyStartOptions(*mainWindow, line.options));
+    ASSERT_FALSE(applyStartOptions(*oscilloscope, line.options));
     EXPECT_TRUE(extras().gridAction()->isChecked());
     EXPECT_TRUE(extras().cursorsAction()->isChecked());
     EXPECT_EQ(extras().voltsPerFullScale(ScreenExtras::Channel::Left), 2.5);

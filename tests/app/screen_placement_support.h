@@ -12,9 +12,9 @@
 
 #include "analysis_view/analysis_window.h"
 #include "app/main_window.h"
-#include "app/main_window_frame.h"
+#include "app/oscilloscope.h"
 #include "fake_sound_library.h"
-#include "help/help_window.h"
+#include "help/help_guide.h"
 
 namespace scope::test {
 
@@ -34,28 +34,28 @@ protected:
         area = screen->availableGeometry();
         // The tests run on the screen they were written for, not the platform's usual one.
         ASSERT_EQ(area.size(), m_screen);
-        mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
-        mainWindow->showMessage = [](const QString&, const QString&) {};
-        mainWindow->startUp();
+        oscilloscope = std::make_unique<Oscilloscope>(library, folder.path() + QLatin1Char('/'));
+        oscilloscope->showMessage = [](const QString&, const QString&) {};
+        oscilloscope->startUp();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { mainWindow.reset(); }
+    void TearDown() override { oscilloscope.reset(); }
 
-    QRect mainFrame() const { return mainWindow->frame()->frameGeometry(); }
+    QRect mainFrame() const { return oscilloscope->window()->frameGeometry(); }
     QRect openAnalysis() {
-        mainWindow->analysisAction()->setChecked(true);
+        oscilloscope->analysisAction()->setChecked(true);
         QCoreApplication::processEvents();
-        return mainWindow->analysis()->frameGeometry();
+        return oscilloscope->analysis()->frameGeometry();
     }
     QRect openHelp() {
-        mainWindow->help()->toggle();
+        oscilloscope->help()->toggle();
         QCoreApplication::processEvents();
-        return mainWindow->help()->helpWindow()->frameGeometry();
+        return oscilloscope->help()->helpWindow()->frameGeometry();
     }
 
     FakeSoundLibrary library;
     QTemporaryDir folder;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Oscilloscope> oscilloscope;
     QRect area;
 
 private:

@@ -16,8 +16,8 @@ TEST_F(SmallScreenTest, TheMainWindowOpensWhollyOnTheScreenMadeSmaller) {
     EXPECT_TRUE(area.contains(mainFrame())) << mainFrame().x() << "," << mainFrame().y() << " "
                                             << mainFrame().width() << "x" << mainFrame().height();
     EXPECT_EQ(mainFrame().topLeft(), area.topLeft());
-    EXPECT_LT(mainWindow->frame()->width(), 548);
-    EXPECT_LT(mainWindow->frame()->height(), 344);
+    EXPECT_LT(oscilloscope->window()->width(), 548);
+    EXPECT_LT(oscilloscope->window()->height(), 344);
 }
 
 TEST_F(SmallScreenTest, TheHelpWindowOpensWhollyOnTheScreenWhereItIsAskedFor) {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "capture/capture_session.h"
 #include "capture/sound_library.h"
 #include "engine/signal_engine.h"
@@ -206,7 +206,7 @@ public:
             player.kill();
             player.waitForFinished(5000);
         }
-        mainWindow.reset();
+        oscilloscope.reset();
         library.reset();
     }
 
@@ -215,19 +215,19 @@ public:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(signalFolder.isValid());
         library = std::move(soundLibrary);
-        mainWindow = std::make_unique<MainWindow>(*library, folder.path() + QLatin1Char('/'));
-        mainWindow->showMessage = [this](const QString& title, const QString& text) {
+        oscilloscope = std::make_unique<Oscilloscope>(*library, folder.path() + QLatin1Char('/'));
+        oscilloscope->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
-        mainWindow->startUp();
+        oscilloscope->startUp();
         QCoreApplication::processEvents();
     }
 
     template <typename T = QAbstractButton> T* control(const char* name) const {
-        return mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        return oscilloscope->controlPanel()->findChild<T*>(QString::fromLatin1(name));
     }
-    CaptureSession& session() const { return *mainWindow->captureSession(); }
-    SignalEngine& engine() const { return *mainWindow->engine(); }
+    CaptureSession& session() const { return *oscilloscope->captureSession(); }
+    SignalEngine& engine() const { return *oscilloscope->engine(); }
 
     // Picks the input whose entry contains `entry` (an empty text keeps the default input) and
     // types the rate; the sink of that rate receives the played signal.
@@ -348,7 +348,7 @@ public:
     std::unique_ptr<SoundLibrary> library;
     QTemporaryDir folder;
     QTemporaryDir signalFolder;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Oscilloscope> oscilloscope;
     std::vector<Message> messages;
     QProcess player;
     QString sink;

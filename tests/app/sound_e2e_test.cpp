@@ -20,7 +20,7 @@
 
 #include "analysis/readings.h"
 #include "analysis_view/analysis_window.h"
-#include "app/main_window_frame.h"
+#include "app/main_window.h"
 #include "capture/portaudio_sound_library.h"
 #include "capture/pulse_sound_library.h"
 #include "screen/scope_screen.h"
@@ -88,7 +88,7 @@ TEST_F(PortAudioWindowTest, AFullBufferStopsTheCaptureOnceAndKeepsTheFirstPairsB
     const int duration = static_cast<int>(pairs * 1000 / 192000);
     ASSERT_TRUE(runUntil([this] { return !messages.empty(); }, duration + 5000)) << "the buffer never filled";
     // Later blocks and rate reports must not raise the box again: two ticks of the rate timer.
-    QSignalSpy ticks(mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer")),
+    QSignalSpy ticks(oscilloscope->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer")),
                      &QTimer::timeout);
     ASSERT_TRUE(runUntil([&] { return ticks.count() >= 2; }, 5000));
     player.kill();
@@ -125,7 +125,7 @@ TEST_F(PulseWindowTest, AStartTakesOnTheFirstClickTwentyTimesFromAnIdleSink) {
     // that the first tick shows must not undo the start.
     ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
     ASSERT_NO_FATAL_FAILURE(choose(44100));
-    auto* rateTimer = mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    auto* rateTimer = oscilloscope->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
     ASSERT_NE(rateTimer, nullptr);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
@@ -179,7 +179,7 @@ TEST_F(PulseWindowTest, WithSyncOnEverySweepStartsAtTheRiseAndTheRecordingHoldsE
     const auto rowOf = [yScale](int sample) {
         return static_cast<int>(std::lround((32767 - sample) * yScale));
     };
-    const ScopeScreen& screen = *mainWindow->scopeScreen();
+    const ScopeScreen& screen = *oscilloscope->scopeScreen();
     ASSERT_TRUE(runUntil([&] { return engine().heldCount() > rate / 5 + rate / 2; }, 5000)) << messageList();
     std::vector<int> startRows;
     for (int look = 0; look < 20; ++look) {
@@ -231,8 +231,8 @@ bool within(const std::optional<double>& value, double expected, double relative
 TEST_F(PulseWindowTest, TheAnalysisReadsAPlayedSineLiveAndAReviewOfItsRecordingExactly) {
     ASSERT_NO_FATAL_FAILURE(openWindow(std::make_unique<PulseSoundLibrary>()));
     ASSERT_NO_FATAL_FAILURE(choose(48000));
-    mainWindow->analysisAction()->setChecked(true);
-    const AnalysisWindow& analysis = *mainWindow->analysis();
+    oscilloscope->analysisAction()->setChecked(true);
+    const AnalysisWindow& analysis = *oscilloscope->analysis();
     ASSERT_NO_FATAL_FAILURE(play(twoSines(12 * 48000, 48000.0)));
     click("startButton");
     ASSERT_TRUE(settle());
@@ -300,8 +300,8 @@ TEST_F(PulseWindowTest, ARecordingSavedAsWavAndOpenedAgainSavesTheSameTextFiles)
     ASSERT_GE(recorded.left.size(), 2u * 48000);
 
     const QString wav = folder.filePath(QStringLiteral("recording.wav"));
-    mainWindow->chooseWavPath = [wav](const QString&) { return wav; };
-    mainWindow->saveWavAction()->trigger();
+    oscilloscope->chooseWavPath = [wav](const QString&) { return wav; };
+    oscilloscope->saveWavAction()->trigger();
     ASSERT_TRUE(QFile::exists(wav)) << messageList();
     ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("SoundL.txt"))));
     ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("SoundR.txt"))));
@@ -309,12 +309,12 @@ TEST_F(PulseWindowTest, ARecordingSavedAsWavAndOpenedAgainSavesTheSameTextFiles)
     // A capture again, then the file: the capture stops and the file is the recording.
     click("startButton");
     ASSERT_TRUE(settle());
-    ASSERT_TRUE(mainWindow->openRecording(wav)) << messageList();
+    ASSERT_TRUE(oscilloscope->openRecording(wav)) << messageList();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(session().isRunning());
     // The file is read on a thread of its own and taken once read.
     ASSERT_TRUE(
-        runUntil([&] { return !mainWindow->fileBeingRead() && control("saveButton")->isEnabled(); }, 5000));
+        runUntil([&] { return !oscilloscope->fileBeingRead() && control("saveButton")->isEnabled(); }, 5000));
     click("saveButton");
     Channels reopened;
     ASSERT_NO_FATAL_FAILURE(readExport(reopened));
@@ -534,7 +534,7 @@ TEST_F(PulseWindowTest, NoServerAtStartUpIsShownAndTheWindowStillOpens) {
     lines.value(0).toInt(&isNumber);
     EXPECT_TRUE(isNumber) << messageList();
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("не запущен"))) << messageList();
-    EXPECT_TRUE(mainWindow->frame()->isVisible());
+    EXPECT_TRUE(oscilloscope->window()->isVisible());
     EXPECT_TRUE(control("startButton")->isEnabled());
 }
 

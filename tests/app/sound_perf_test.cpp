@@ -55,7 +55,7 @@ TEST_F(ThroughputTest, TheProgramKeepsUpWithTheHighestRateAtTheShortestSweep) {
 
     // The label is read right after the panel's own answer to each tick of the rate timer, and
     // only a tick whose whole second the signal played counts.
-    auto* rateTimer = mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    auto* rateTimer = oscilloscope->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
     ASSERT_NE(rateTimer, nullptr);
     auto* label = control<QLabel>("processedRateLabel");
     ASSERT_NE(label, nullptr);

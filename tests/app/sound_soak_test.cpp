@@ -257,7 +257,7 @@ TEST(SoundSoak, TheRateLabelStaysWithinOnePercentOfTheRate) {
     for (auto& station : stations)
         station->click("startButton");
     auto* timer =
-        stations.back()->mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+        stations.back()->oscilloscope->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
     ASSERT_NE(timer, nullptr);
     QSignalSpy ticks(timer, &QTimer::timeout);
     ASSERT_TRUE(runUntil([&] { return ticks.count() >= warmUpTicks; }, (warmUpTicks + 5) * 1000));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/main_window.h"
+#include "app/oscilloscope.h"
 #include "app/start_options.h"
 #include "capture/portaudio_sound_library.h"
 #include "panel/control_panel.h"
@@ -54,13 +54,13 @@ TEST(StartOption, CapturesAtTheRateGiven) {
     QTemporaryDir folder;
     std::vector<QString> messages;
     {
-        scope::MainWindow mainWindow(library, folder.path());
-        mainWindow.showMessage = [&](const QString& title, const QString& text) {
+        scope::Oscilloscope oscilloscope(library, folder.path());
+        oscilloscope.showMessage = [&](const QString& title, const QString& text) {
             messages.push_back(title + QStringLiteral(": ") + text);
         };
-        mainWindow.startUp();
-        ASSERT_EQ(scope::applyStartOptions(mainWindow, line.options), std::nullopt);
-        auto* label = mainWindow.controlPanel()->findChild<QLabel*>(QStringLiteral("processedRateLabel"));
+        oscilloscope.startUp();
+        ASSERT_EQ(scope::applyStartOptions(oscilloscope, line.options), std::nullopt);
+        auto* label = oscilloscope.controlPanel()->findChild<QLabel*>(QStringLiteral("processedRateLabel"));
         ASSERT_NE(label, nullptr);
 
         int best = 0;

@@ -14,7 +14,7 @@ protected:
 TEST_F(WideScreenTest, TheMainWindowOpensWhereItIsAskedFor) {
     EXPECT_TRUE(area.contains(mainFrame()));
     EXPECT_EQ(mainFrame().topLeft(), QPoint(20, 105));
-    EXPECT_EQ(mainWindow->frame()->size(), QSize(548, 344));
+    EXPECT_EQ(oscilloscope->window()->size(), QSize(548, 344));
 }
 
 TEST_F(WideScreenTest, TheAnalysisOpensRightOfTheMainWindowWhereItFits) {
@@ -25,7 +25,7 @@ TEST_F(WideScreenTest, TheAnalysisOpensRightOfTheMainWindowWhereItFits) {
 }
 
 TEST_F(WideScreenTest, TheAnalysisOpensLeftOfAMainWindowAtTheScreensRightEdge) {
-    mainWindow->frame()->move(area.right() - mainFrame().width() + 1, area.top());
+    oscilloscope->window()->move(area.right() - mainFrame().width() + 1, area.top());
     QCoreApplication::processEvents();
     ASSERT_EQ(mainFrame().right(), area.right());
     const QRect analysis = openAnalysis();
@@ -35,7 +35,7 @@ TEST_F(WideScreenTest, TheAnalysisOpensLeftOfAMainWindowAtTheScreensRightEdge) {
 }
 
 TEST_F(WideScreenTest, TheAnalysisOpensOnTheScreenWhereNeitherSideHasRoom) {
-    mainWindow->frame()->move(area.center().x() - mainFrame().width() / 2, area.top() + 150);
+    oscilloscope->window()->move(area.center().x() - mainFrame().width() / 2, area.top() + 150);
     QCoreApplication::processEvents();
     const QRect analysis = openAnalysis();
     EXPECT_TRUE(area.contains(analysis))

@@ -1,4 +1,4 @@
-#include "help/help_window.h"
+#include "help/help_guide.h"
 
 #include "help/help_guide_text.h"
 
@@ -17,42 +17,42 @@
 namespace scope {
 namespace {
 
-class HelpWindowTest : public ::testing::Test {
+class HelpGuideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mainWindow = std::make_unique<QWidget>();
-        help = std::make_unique<HelpWindow>(mainWindow.get());
+        oscilloscope = std::make_unique<QWidget>();
+        help = std::make_unique<HelpGuide>(oscilloscope.get());
     }
 
     void TearDown() override {
         // The help window object goes first, as in the program's teardown.
         help.reset();
-        mainWindow.reset();
+        oscilloscope.reset();
     }
 
     QWidget* window() const { return help->helpWindow(); }
 
-    std::unique_ptr<QWidget> mainWindow;
-    std::unique_ptr<HelpWindow> help;
+    std::unique_ptr<QWidget> oscilloscope;
+    std::unique_ptr<HelpGuide> help;
 };
 
-TEST_F(HelpWindowTest, IsBuiltHiddenAsAnOwnedTopLevelWindow) {
+TEST_F(HelpGuideTest, IsBuiltHiddenAsAnOwnedTopLevelWindow) {
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isWindow());
-    EXPECT_EQ(window()->parentWidget(), mainWindow.get());
+    EXPECT_EQ(window()->parentWidget(), oscilloscope.get());
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Справка"));
     EXPECT_FALSE(window()->isVisible());
     EXPECT_FALSE(help->isShownByToggle());
     EXPECT_EQ(window()->pos().y(), 10);
 }
 
-TEST_F(HelpWindowTest, OuterSizeIsFourHundredByThreeHundred) {
+TEST_F(HelpGuideTest, OuterSizeIsFourHundredByThreeHundred) {
     help->startUp();
     help->toggle();
     EXPECT_EQ(window()->frameGeometry().size(), QSize(400, 300));
 }
 
-TEST_F(HelpWindowTest, ToggleAlternatesShowAndHide) {
+TEST_F(HelpGuideTest, ToggleAlternatesShowAndHide) {
     const bool expectedShown[] = {true, false, true, false, true};
     help->startUp();
     for (std::size_t step = 0; step < std::size(expectedShown); ++step) {
@@ -62,7 +62,7 @@ TEST_F(HelpWindowTest, ToggleAlternatesShowAndHide) {
     }
 }
 
-TEST_F(HelpWindowTest, ToggleFollowsClicksNotAMinimisedWindow) {
+TEST_F(HelpGuideTest, ToggleFollowsClicksNotAMinimisedWindow) {
     help->startUp();
     help->toggle();
     window()->setWindowState(Qt::WindowMinimized);
@@ -77,7 +77,7 @@ TEST_F(HelpWindowTest, ToggleFollowsClicksNotAMinimisedWindow) {
     EXPECT_FALSE(window()->isMinimized());
 }
 
-TEST_F(HelpWindowTest, StartUpPutsTheLeftEdgeBesideTheScreenEdge) {
+TEST_F(HelpGuideTest, StartUpPutsTheLeftEdgeBesideTheScreenEdge) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const int expectedLeft = screen->geometry().width() - 410;
@@ -89,7 +89,7 @@ TEST_F(HelpWindowTest, StartUpPutsTheLeftEdgeBesideTheScreenEdge) {
     EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(expectedLeft, 10));
 }
 
-TEST_F(HelpWindowTest, StartUpTakesAwayTheCloseBoxOnly) {
+TEST_F(HelpGuideTest, StartUpTakesAwayTheCloseBoxOnly) {
     help->startUp();
     const Qt::WindowFlags flags = window()->windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -99,14 +99,14 @@ TEST_F(HelpWindowTest, StartUpTakesAwayTheCloseBoxOnly) {
         EXPECT_TRUE(flags.testFlag(flag)) << "flag " << flag;
 }
 
-TEST_F(HelpWindowTest, StartUpKeepsAShownWindowShown) {
+TEST_F(HelpGuideTest, StartUpKeepsAShownWindowShown) {
     help->toggle();
     help->startUp();
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(help->isShownByToggle());
 }
 
-TEST_F(HelpWindowTest, UserCloseIsRefused) {
+TEST_F(HelpGuideTest, UserCloseIsRefused) {
     help->startUp();
     help->toggle();
 
@@ -120,7 +120,7 @@ TEST_F(HelpWindowTest, UserCloseIsRefused) {
     EXPECT_TRUE(help->isShownByToggle());
 }
 
-TEST_F(HelpWindowTest, HelpTextIsTheReadOnlyWrappedGuide) {
+TEST_F(HelpGuideTest, HelpTextIsTheReadOnlyWrappedGuide) {
     QPlainTextEdit* text = help->helpText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->window(), window());
@@ -133,7 +133,7 @@ TEST_F(HelpWindowTest, HelpTextIsTheReadOnlyWrappedGuide) {
     EXPECT_EQ(text->toPlainText(), guide);
 }
 
-TEST_F(HelpWindowTest, HelpTextFillsTheClientAreaAtEverySize) {
+TEST_F(HelpGuideTest, HelpTextFillsTheClientAreaAtEverySize) {
     help->startUp();
     help->toggle();
     const QSize sizes[] = {QSize(392, 273), QSize(150, 120), QSize(700, 500)};
@@ -146,7 +146,7 @@ TEST_F(HelpWindowTest, HelpTextFillsTheClientAreaAtEverySize) {
 
 // Lines wrap at the box's width, so the text never needs scrolling sideways,
 // however narrow the window becomes.
-TEST_F(HelpWindowTest, NarrowWindowWrapsInsteadOfScrollingSideways) {
+TEST_F(HelpGuideTest, NarrowWindowWrapsInsteadOfScrollingSideways) {
     help->startUp();
     help->toggle();
     QPlainTextEdit* text = help->helpText();
@@ -159,7 +159,7 @@ TEST_F(HelpWindowTest, NarrowWindowWrapsInsteadOfScrollingSideways) {
     EXPECT_GT(text->verticalScrollBar()->maximum(), wideLines);
 }
 
-TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
+TEST_F(HelpGuideTest, HidingKeepsTheScrollPosition) {
     help->startUp();
     help->toggle();
     QApplication::processEvents();
@@ -186,9 +186,9 @@ TEST_F(HelpWindowTest, HidingKeepsTheScrollPosition) {
 }
 
 TEST(HelpWindowLibraryName, TheGuideNamesTheLibraryTheWindowWasGiven) {
-    auto mainWindow = std::make_unique<QWidget>();
+    auto oscilloscope = std::make_unique<QWidget>();
     for (const QString& name : {QStringLiteral("PulseAudio"), QStringLiteral("PortAudio")}) {
-        HelpWindow help(mainWindow.get(), name);
+        HelpGuide help(oscilloscope.get(), name);
         EXPECT_EQ(help.helpText()->toPlainText(), helpGuideText(name));
         EXPECT_TRUE(help.helpText()->toPlainText().section(QLatin1Char('\n'), 0, 0).endsWith(name + u'.'))
             << name.toStdString();
@@ -196,10 +196,10 @@ TEST(HelpWindowLibraryName, TheGuideNamesTheLibraryTheWindowWasGiven) {
 }
 
 TEST(HelpWindowOwnership, MainWindowGoingFirstReleasesTheWindowOnce) {
-    auto mainWindow = std::make_unique<QWidget>();
-    HelpWindow help(mainWindow.get());
+    auto oscilloscope = std::make_unique<QWidget>();
+    HelpGuide help(oscilloscope.get());
     ASSERT_NE(help.helpWindow(), nullptr);
-    mainWindow.reset();
+    oscilloscope.reset();
     EXPECT_EQ(help.helpWindow(), nullptr);
 }
 

@@ -33,12 +33,12 @@
 #include "analysis_view/analysis_window.h"
 #include "analysis_view/elided_label.h"
 #include "app/main_window.h"
-#include "app/main_window_frame.h"
+#include "app/oscilloscope.h"
 #include "app/start_options.h"
 #include "engine/signal_engine.h"
 #include "export/audio_file.h"
 #include "fake_sound_library.h"
-#include "help/help_window.h"
+#include "help/help_guide.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
 #include "screen/scope_screen.h"
@@ -47,7 +47,7 @@
 namespace {
 
 using scope::ChannelMode;
-using scope::MainWindow;
+using scope::Oscilloscope;
 using scope::SyncSlope;
 
 constexpr QRgb Red = qRgb(255, 0, 0);
@@ -58,23 +58,23 @@ struct Message {
     QString text;
 };
 
-class MainWindowTest : public ::testing::Test {
+class OscilloscopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
-        mainWindow->showMessage = [this](const QString& title, const QString& text) {
+        oscilloscope = std::make_unique<Oscilloscope>(library, folder.path() + QLatin1Char('/'));
+        oscilloscope->showMessage = [this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         };
     }
-    void TearDown() override { mainWindow.reset(); }
+    void TearDown() override { oscilloscope.reset(); }
 
     void start() {
-        mainWindow->startUp();
+        oscilloscope->startUp();
         QCoreApplication::processEvents();
     }
     template <typename T = QAbstractButton> T* control(const char* name) const {
-        auto* found = mainWindow->controlPanel()->findChild<T*>(QString::fromLatin1(name));
+        auto* found = oscilloscope->controlPanel()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
@@ -85,13 +85,13 @@ protected:
         settle();
     }
     void settle() {
-        const auto& session = *mainWindow->captureSession();
+        const auto& session = *oscilloscope->captureSession();
         ASSERT_TRUE(scope::test::waitUntil([&] { return session.isLibraryIdle(); }));
         QCoreApplication::processEvents();
     }
     // Waits until the pending review, if any, has been drawn.
     void waitForReview() {
-        ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->reviewTimer()->isActive(); }));
+        ASSERT_TRUE(scope::test::waitUntil([this] { return !oscilloscope->reviewTimer()->isActive(); }));
     }
     // Waits until the main window has shown `count` message boxes in all.
     void waitForMessages(std::size_t count) {
@@ -109,7 +109,7 @@ protected:
             const std::size_t count = std::min(chunkValues, interleaved.size() - first);
             if (!library.deliver(interleaved.data() + first, count * sizeof(std::int16_t)))
                 return;
-            mainWindow->captureSession()->deliverPending();
+            oscilloscope->captureSession()->deliverPending();
         }
         settle();
     }
@@ -129,7 +129,7 @@ protected:
 
     scope::FakeSoundLibrary library;
     QTemporaryDir folder;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<Oscilloscope> oscilloscope;
     std::vector<Message> messages;
 };
 
@@ -142,19 +142,19 @@ void PrintTo(const LayoutCase& c, std::ostream* out) {
     *out << "client " << c.client.width() << "x" << c.client.height();
 }
 
-class MainWindowLayout : public MainWindowTest, public ::testing::WithParamInterface<LayoutCase> {};
+class MainWindowLayout : public OscilloscopeTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(MainWindowLayout, DockedChildrenNeverTakeNegativeSizes) {
     start();
     const LayoutCase& c = GetParam();
-    mainWindow->frame()->resize(c.client);
+    oscilloscope->window()->resize(c.client);
     QCoreApplication::processEvents();
-    EXPECT_EQ(mainWindow->controlPanel()->geometry(), c.panel);
-    EXPECT_EQ(mainWindow->syncLevelBar()->geometry(), c.bar);
-    EXPECT_EQ(mainWindow->scopeScreen()->geometry(), c.screen);
+    EXPECT_EQ(oscilloscope->controlPanel()->geometry(), c.panel);
+    EXPECT_EQ(oscilloscope->syncLevelBar()->geometry(), c.bar);
+    EXPECT_EQ(oscilloscope->scopeScreen()->geometry(), c.screen);
     // The engine is given the screen's size on every resize.
-    EXPECT_EQ(mainWindow->engine()->screenWidth(), c.screen.width());
-    EXPECT_DOUBLE_EQ(mainWindow->engine()->yScale(), c.screen.height() / 65536.0);
+    EXPECT_EQ(oscilloscope->engine()->screenWidth(), c.screen.width());
+    EXPECT_DOUBLE_EQ(oscilloscope->engine()->yScale(), c.screen.height() / 65536.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,17 +164,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{{300, 80}, {0, 0, 300, 101}, {0, 101, 30, 0}, {30, 101, 270, 0}},
                       LayoutCase{{20, 150}, {0, 0, 20, 101}, {0, 101, 20, 49}, {20, 101, 0, 49}}));
 
-TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
-    EXPECT_FALSE(mainWindow->linksEnabled());
+TEST_F(OscilloscopeTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
+    EXPECT_FALSE(oscilloscope->linksEnabled());
     start();
-    auto* window = mainWindow->frame();
+    auto* window = oscilloscope->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Осцилограф"));
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(mainWindow->linksEnabled());
+    EXPECT_TRUE(oscilloscope->linksEnabled());
 
-    auto* engine = mainWindow->engine();
+    auto* engine = oscilloscope->engine();
     EXPECT_EQ(engine->sweepLength(), 44100);
     EXPECT_EQ(engine->channelMode(), (ChannelMode{false, true, false}));
     EXPECT_EQ(engine->screenWidth(), 518);
@@ -183,10 +183,10 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowAndGivesTheEngineItsFirstValues) {
     EXPECT_EQ(library.count("open"), 1u);
 }
 
-TEST_F(MainWindowTest, EveryWindowFlagIsSetBeforeTheWindowIsFirstShown) {
+TEST_F(OscilloscopeTest, EveryWindowFlagIsSetBeforeTheWindowIsFirstShown) {
     // A shown window whose flags change is hidden and shown again; under a window manager it may
     // then never be mapped. So the flags are final before the first show and stay so.
-    auto* window = mainWindow->frame();
+    auto* window = oscilloscope->window();
     const Qt::WindowFlags built = window->windowFlags();
     EXPECT_FALSE(built & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(built & Qt::WindowMinimizeButtonHint);
@@ -211,24 +211,24 @@ TEST_F(MainWindowTest, EveryWindowFlagIsSetBeforeTheWindowIsFirstShown) {
     window->removeEventFilter(&counter);
 }
 
-TEST_F(MainWindowTest, AMaximizeRequestIsTurnedBack) {
+TEST_F(OscilloscopeTest, AMaximizeRequestIsTurnedBack) {
     start();
-    mainWindow->frame()->showMaximized();
+    oscilloscope->window()->showMaximized();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(mainWindow->frame()->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(oscilloscope->window()->windowState() & Qt::WindowMaximized);
 }
 
-TEST_F(MainWindowTest, LinksAreInertUntilStartUp) {
+TEST_F(OscilloscopeTest, LinksAreInertUntilStartUp) {
     click("helpButton");
-    EXPECT_FALSE(mainWindow->help()->isShownByToggle());
+    EXPECT_FALSE(oscilloscope->help()->isShownByToggle());
     start();
     click("helpButton");
-    EXPECT_TRUE(mainWindow->help()->isShownByToggle());
+    EXPECT_TRUE(oscilloscope->help()->isShownByToggle());
     click("helpButton");
-    EXPECT_FALSE(mainWindow->help()->isShownByToggle());
+    EXPECT_FALSE(oscilloscope->help()->isShownByToggle());
 }
 
-TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
+TEST_F(OscilloscopeTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
     start();
     click("startButton");
     ASSERT_EQ(library.count("start"), 1u);
@@ -237,52 +237,52 @@ TEST_F(MainWindowTest, CapturedPairsAppearAsTracesAndANewSweepClearsThem) {
     QLineEdit* length = control<QLineEdit>("lengthEdit");
     length->setText(QStringLiteral("444"));
     QTest::keyClick(length, Qt::Key_Return);
-    ASSERT_EQ(mainWindow->engine()->sweepLength(), 444);
+    ASSERT_EQ(oscilloscope->engine()->sweepLength(), 444);
     std::vector<std::int16_t> pairs(2 * 300, 0);
     play(pairs);
-    const QImage& surface = mainWindow->scopeScreen()->surface();
+    const QImage& surface = oscilloscope->scopeScreen()->surface();
     const int row = static_cast<int>(std::nearbyint(32767.0 * 243.0 / 65536.0));
     EXPECT_EQ(surface.pixel(200, row), Red);
     EXPECT_EQ(surface.pixel(200, row - 10), Background);
 
     // The rest of the sweep and one pair more start a new sweep, which clears the screen.
     play(std::vector<std::int16_t>(2 * 145, 0));
-    EXPECT_EQ(mainWindow->scopeScreen()->surface().pixel(200, row), Background);
+    EXPECT_EQ(oscilloscope->scopeScreen()->surface().pixel(200, row), Background);
 }
 
-TEST_F(MainWindowTest, AMousePressDrawsTheMarkerAndReachesThePanel) {
+TEST_F(OscilloscopeTest, AMousePressDrawsTheMarkerAndReachesThePanel) {
     start();
-    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
-    const QImage& surface = mainWindow->scopeScreen()->surface();
+    QTest::mousePress(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
+    const QImage& surface = oscilloscope->scopeScreen()->surface();
     EXPECT_EQ(surface.pixel(100, 0), Red);
     EXPECT_EQ(surface.pixel(100, surface.height() - 1), Red);
     // A release at the same place asks for a review of span 0 starting at column 100.
-    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
-    EXPECT_TRUE(mainWindow->reviewTimer()->isActive());
-    EXPECT_EQ(mainWindow->engine()->selectionSpan(), 0);
-    EXPECT_TRUE(mainWindow->engine()->selectionPending());
+    QTest::mouseRelease(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 50));
+    EXPECT_TRUE(oscilloscope->reviewTimer()->isActive());
+    EXPECT_EQ(oscilloscope->engine()->selectionSpan(), 0);
+    EXPECT_TRUE(oscilloscope->engine()->selectionPending());
 }
 
-TEST_F(MainWindowTest, SyncControlsSetTheSlopeAndTheLevel) {
+TEST_F(OscilloscopeTest, SyncControlsSetTheSlopeAndTheLevel) {
     start();
-    mainWindow->syncLevelBar()->setSliderPosition(1000);
-    mainWindow->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
-    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Off);
-    EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
+    oscilloscope->syncLevelBar()->setSliderPosition(1000);
+    oscilloscope->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(oscilloscope->engine()->syncSlope(), SyncSlope::Off);
+    EXPECT_EQ(oscilloscope->engine()->syncLevel(), -1000);
     click("syncMinusRadio");
-    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Falling);
-    EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
+    EXPECT_EQ(oscilloscope->engine()->syncSlope(), SyncSlope::Falling);
+    EXPECT_EQ(oscilloscope->engine()->syncLevel(), -1000);
     click("syncPlusRadio");
-    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Rising);
-    EXPECT_EQ(mainWindow->engine()->syncLevel(), -1000);
+    EXPECT_EQ(oscilloscope->engine()->syncSlope(), SyncSlope::Rising);
+    EXPECT_EQ(oscilloscope->engine()->syncLevel(), -1000);
     // The bar's ends: the level is the position with its sign turned, both read when it moves.
-    mainWindow->syncLevelBar()->setSliderPosition(-32768);
-    mainWindow->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
-    EXPECT_EQ(mainWindow->engine()->syncLevel(), 32768);
-    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Rising);
+    oscilloscope->syncLevelBar()->setSliderPosition(-32768);
+    oscilloscope->syncLevelBar()->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(oscilloscope->engine()->syncLevel(), 32768);
+    EXPECT_EQ(oscilloscope->engine()->syncSlope(), SyncSlope::Rising);
     click("syncOffRadio");
-    EXPECT_EQ(mainWindow->engine()->syncSlope(), SyncSlope::Off);
-    EXPECT_EQ(mainWindow->engine()->syncLevel(), 32768);
+    EXPECT_EQ(oscilloscope->engine()->syncSlope(), SyncSlope::Off);
+    EXPECT_EQ(oscilloscope->engine()->syncLevel(), 32768);
 }
 
 // How a user ends the program, and what the help window shows meanwhile.
@@ -293,20 +293,20 @@ struct ExitCase {
     bool closeBox;
 };
 
-class ProgramExit : public MainWindowTest, public ::testing::WithParamInterface<ExitCase> {};
+class ProgramExit : public OscilloscopeTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ProgramExit, EndsTheMessageLoopWithCodeZeroWhateverTheHelpWindowShows) {
     const ExitCase& c = GetParam();
     start();
     if (c.help != ExitCase::Help::Hidden) {
         click("helpButton");
-        ASSERT_TRUE(mainWindow->help()->helpWindow()->isVisible());
+        ASSERT_TRUE(oscilloscope->help()->helpWindow()->isVisible());
     }
     if (c.help == ExitCase::Help::Minimised)
-        mainWindow->help()->helpWindow()->showMinimized();
+        oscilloscope->help()->helpWindow()->showMinimized();
     QTimer::singleShot(0, [this, closeBox = c.closeBox] {
         if (closeBox)
-            mainWindow->frame()->close();
+            oscilloscope->window()->close();
         else
             click("exitButton");
     });
@@ -317,7 +317,7 @@ TEST_P(ProgramExit, EndsTheMessageLoopWithCodeZeroWhateverTheHelpWindowShows) {
     deadline.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     if (c.closeBox) {
-        EXPECT_FALSE(mainWindow->linksEnabled());
+        EXPECT_FALSE(oscilloscope->linksEnabled());
     }
 }
 
@@ -331,21 +331,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"CloseBoxHelpMinimised", ExitCase::Help::Minimised, true}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, ReleasingTheWindowStopsARunningCaptureFirst) {
+TEST_F(OscilloscopeTest, ReleasingTheWindowStopsARunningCaptureFirst) {
     start();
     click("startButton");
     ASSERT_TRUE(library.isCapturing());
-    mainWindow.reset();
+    oscilloscope.reset();
     EXPECT_EQ(library.count("stop"), 1u);
     const std::int16_t pair[2] = {1, 2};
     EXPECT_FALSE(library.deliver(pair, sizeof pair));
 }
 
-TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
+TEST_F(OscilloscopeTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
     start();
     click("startButton");
     click("recordStartRadio");
-    EXPECT_TRUE(mainWindow->engine()->channelMode().recording);
+    EXPECT_TRUE(oscilloscope->engine()->channelMode().recording);
     EXPECT_FALSE(control("allButton")->isEnabled());
     click("recordStopRadio");
     EXPECT_EQ(library.count("stop"), 1u);
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, SwitchingRecordingOffStopsCaptureAndEnablesReview) {
         EXPECT_TRUE(control(name)->isEnabled()) << name;
 }
 
-TEST_F(MainWindowTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
+TEST_F(OscilloscopeTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     start();
     library.startResult = false;
     library.errorCode = -9985;
@@ -367,32 +367,32 @@ TEST_F(MainWindowTest, AFailedStartShowsTheCodeAndReturnsToTheStoppedState) {
     EXPECT_FALSE(control("recordStartRadio")->isEnabled());
 }
 
-TEST_F(MainWindowTest, ARateReportOfZeroLeavesARunningCaptureRunning) {
+TEST_F(OscilloscopeTest, ARateReportOfZeroLeavesARunningCaptureRunning) {
     start();
     click("startButton");
     // What the rate timer's tick does while the input has delivered nothing yet.
-    mainWindow->engine()->reportRate();
+    oscilloscope->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("0"));
     EXPECT_FALSE(control("startButton")->isEnabled());
-    EXPECT_TRUE(mainWindow->captureSession()->isRunning());
+    EXPECT_TRUE(oscilloscope->captureSession()->isRunning());
     EXPECT_EQ(library.count("stop"), 0u);
     // The input's first block comes late, and is shown all the same.
     play(std::vector<std::int16_t>(2 * 3, 0));
-    mainWindow->engine()->reportRate();
+    oscilloscope->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("3"));
 }
 
-TEST_F(MainWindowTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
+TEST_F(OscilloscopeTest, RateCountsOfOneToFourReachTheLabelAndStopNothing) {
     start();
     click("startButton");
     play(std::vector<std::int16_t>(2 * 3, 0));
-    mainWindow->engine()->reportRate();
+    oscilloscope->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("3"));
     EXPECT_FALSE(control("startButton")->isEnabled());
     EXPECT_EQ(library.count("stop"), 0u);
 }
 
-TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
+TEST_F(OscilloscopeTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     start();
     click("startButton");
     click("recordStartRadio");
@@ -408,8 +408,8 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     EXPECT_TRUE(control("allButton")->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("recordStartRadio")->isChecked());
     // The last held pair is the 4,410,000th captured, not a later one.
-    EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
-    EXPECT_EQ(mainWindow->engine()->heldRight(capacity - 1), values[2 * (capacity - 1) + 1]);
+    EXPECT_EQ(oscilloscope->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+    EXPECT_EQ(oscilloscope->engine()->heldRight(capacity - 1), values[2 * (capacity - 1) + 1]);
 
     // A restart with the switch still on "Пуск" stops again at once, with the box again.
     click("startButton");
@@ -417,12 +417,12 @@ TEST_F(MainWindowTest, AFullBufferStopsCaptureAndShowsTheBoxOncePerBlock) {
     EXPECT_EQ(library.count("stop"), 2u);
     waitForMessages(2);
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(mainWindow->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
+    EXPECT_EQ(oscilloscope->engine()->heldLeft(capacity - 1), values[2 * (capacity - 1)]);
 }
 
-TEST_F(MainWindowTest, ADeliveryThatEndsInABoxReturnsBeforeTheBoxIsAnswered) {
+TEST_F(OscilloscopeTest, ADeliveryThatEndsInABoxReturnsBeforeTheBoxIsAnswered) {
     // The window's own boxes, as the user gets them.
-    mainWindow = std::make_unique<MainWindow>(library, folder.path() + QLatin1Char('/'));
+    oscilloscope = std::make_unique<Oscilloscope>(library, folder.path() + QLatin1Char('/'));
     start();
     click("startButton");
     click("recordStartRadio");
@@ -449,7 +449,7 @@ TEST_F(MainWindowTest, ADeliveryThatEndsInABoxReturnsBeforeTheBoxIsAnswered) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0]->windowTitle(), QStringLiteral("Буфер заполнен"));
     // A second box asked for meanwhile waits until the first is answered.
-    mainWindow->showMessage(QStringLiteral("Второе"), QStringLiteral("после первого"));
+    oscilloscope->showMessage(QStringLiteral("Второе"), QStringLiteral("после первого"));
     EXPECT_EQ(openBoxes().size(), 1u);
     boxes[0]->accept();
     QCoreApplication::processEvents();
@@ -457,14 +457,14 @@ TEST_F(MainWindowTest, ADeliveryThatEndsInABoxReturnsBeforeTheBoxIsAnswered) {
     EXPECT_EQ(openBoxes()[0]->windowTitle(), QStringLiteral("Второе"));
 }
 
-TEST_F(MainWindowTest, TheRateLabelShowsThePairsOnTheScreenUntilCaptureStartsAgain) {
+TEST_F(OscilloscopeTest, TheRateLabelShowsThePairsOnTheScreenUntilCaptureStartsAgain) {
     start();
     click("startButton");
     click("recordStartRadio");
     play(signal(scope::SignalEngine::HeldCapacity));
     waitForMessages(1);
-    mainWindow->analysisAction()->setChecked(true);
-    const scope::AnalysisWindow& analysis = *mainWindow->analysis();
+    oscilloscope->analysisAction()->setChecked(true);
+    const scope::AnalysisWindow& analysis = *oscilloscope->analysis();
 
     // The whole of a full recording: every held pair.
     click("allButton");
@@ -473,15 +473,15 @@ TEST_F(MainWindowTest, TheRateLabelShowsThePairsOnTheScreenUntilCaptureStartsAga
     EXPECT_EQ(analysis.result().measuredPairs, 4'410'000);
 
     // A span: both ends of the window are on the screen.
-    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
-    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(101, 40));
+    QTest::mousePress(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseRelease(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(101, 40));
     waitForReview();
-    const std::int32_t shown = mainWindow->engine()->reviewLength() + 1;
+    const std::int32_t shown = oscilloscope->engine()->reviewLength() + 1;
     EXPECT_EQ(rateLabel(), QString::number(shown));
     EXPECT_EQ(analysis.result().measuredPairs, shown);
 
     // The rate timer's readings of the stopped capture leave it there.
-    auto* rateTimer = mainWindow->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
+    auto* rateTimer = oscilloscope->controlPanel()->findChild<QTimer*>(QStringLiteral("rateTimer"));
     ASSERT_NE(rateTimer, nullptr);
     QSignalSpy ticks(rateTimer, &QTimer::timeout);
     ASSERT_TRUE(ticks.wait(3000));
@@ -492,11 +492,11 @@ TEST_F(MainWindowTest, TheRateLabelShowsThePairsOnTheScreenUntilCaptureStartsAga
     click("recordStopRadio");
     click("startButton");
     play(signal(700, 3));
-    mainWindow->engine()->reportRate();
+    oscilloscope->engine()->reportRate();
     EXPECT_EQ(rateLabel(), QStringLiteral("700"));
 }
 
-TEST_F(MainWindowTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
+TEST_F(OscilloscopeTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
     struct EndCase {
         const char* name;
         std::function<void(scope::FakeSoundLibrary&)> end;
@@ -518,67 +518,67 @@ TEST_F(MainWindowTest, ARecordingEndedByALossOrALostInputIsNeverContinued) {
         click("recordStartRadio");
         play(recorded);
         c.end(library);
-        mainWindow->captureSession()->deliverPending();
+        oscilloscope->captureSession()->deliverPending();
         settle();
         waitForMessages(1);
-        ASSERT_EQ(mainWindow->engine()->heldCount(), 5000);
+        ASSERT_EQ(oscilloscope->engine()->heldCount(), 5000);
         EXPECT_TRUE(control<QRadioButton>("recordStopRadio")->isChecked());
         EXPECT_TRUE(control("allButton")->isEnabled());
 
         // "Пуск" again: the traces are drawn, the held recording stays as it was.
         click("startButton");
-        ASSERT_TRUE(mainWindow->captureSession()->isRunning());
-        const std::int32_t processed = mainWindow->engine()->processedCount();
+        ASSERT_TRUE(oscilloscope->captureSession()->isRunning());
+        const std::int32_t processed = oscilloscope->engine()->processedCount();
         play(signal(3000, 5));
-        EXPECT_EQ(mainWindow->engine()->processedCount(), processed + 3000);
-        EXPECT_EQ(mainWindow->engine()->heldCount(), 5000);
+        EXPECT_EQ(oscilloscope->engine()->processedCount(), processed + 3000);
+        EXPECT_EQ(oscilloscope->engine()->heldCount(), 5000);
         for (const std::int32_t index : {0, 4999}) {
-            EXPECT_EQ(mainWindow->engine()->heldLeft(index), recorded[2 * static_cast<std::size_t>(index)]);
-            EXPECT_EQ(mainWindow->engine()->heldRight(index),
+            EXPECT_EQ(oscilloscope->engine()->heldLeft(index), recorded[2 * static_cast<std::size_t>(index)]);
+            EXPECT_EQ(oscilloscope->engine()->heldRight(index),
                       recorded[2 * static_cast<std::size_t>(index) + 1]);
         }
         // A new recording starts afresh with "Пуск" on the switch.
         click("recordStartRadio");
         play(signal(10, 9));
-        EXPECT_EQ(mainWindow->engine()->heldCount(), 10);
+        EXPECT_EQ(oscilloscope->engine()->heldCount(), 10);
         click("recordStopRadio");
     }
 }
 
-TEST_F(MainWindowTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {
+TEST_F(OscilloscopeTest, TwoQuickStepsGiveOneReviewWithTheLastValue) {
     start();
     recordPairs(10000);
     click("stopButton");
     click("allButton");
     waitForReview();
-    EXPECT_EQ(mainWindow->engine()->reviewStart(), 0);
+    EXPECT_EQ(oscilloscope->engine()->reviewStart(), 0);
     // The whole recording: its 10000 pairs, the window's closing index lying past them.
     EXPECT_EQ(rateLabel(), QStringLiteral("10000"));
-    const std::int32_t length = mainWindow->engine()->reviewLength();
+    const std::int32_t length = oscilloscope->engine()->reviewLength();
 
     click("forwardButton");
     click("fastForwardButton");
-    EXPECT_EQ(mainWindow->engine()->reviewStart(), 0); // nothing yet: the timer waits
-    EXPECT_TRUE(mainWindow->reviewTimer()->isActive());
+    EXPECT_EQ(oscilloscope->engine()->reviewStart(), 0); // nothing yet: the timer waits
+    EXPECT_TRUE(oscilloscope->reviewTimer()->isActive());
     waitForReview();
     // One review with step 100 after "Всё": a selection of span 0 moved by 100 columns.
     const auto moved = static_cast<std::int32_t>(std::nearbyint(100.0L * length / 518.0L));
-    EXPECT_EQ(mainWindow->engine()->reviewStart(), moved);
-    EXPECT_EQ(mainWindow->engine()->reviewLength(), 430);
+    EXPECT_EQ(oscilloscope->engine()->reviewStart(), moved);
+    EXPECT_EQ(oscilloscope->engine()->reviewLength(), 430);
 }
 
-TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight) {
+TEST_F(OscilloscopeTest, ADragRightToLeftEqualsTheSameDragLeftToRight) {
     start();
     recordPairs(20000);
     click("stopButton");
     auto reviewAfterDrag = [this](int from, int to) {
         click("allButton");
         waitForReview();
-        QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(from, 40));
-        QTest::mouseMove(mainWindow->scopeScreen(), QPoint(to, 40));
-        QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(to, 40));
+        QTest::mousePress(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(from, 40));
+        QTest::mouseMove(oscilloscope->scopeScreen(), QPoint(to, 40));
+        QTest::mouseRelease(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(to, 40));
         waitForReview();
-        return std::pair(mainWindow->engine()->reviewStart(), mainWindow->engine()->reviewLength());
+        return std::pair(oscilloscope->engine()->reviewStart(), oscilloscope->engine()->reviewLength());
     };
     const auto leftToRight = reviewAfterDrag(100, 300);
     const auto rightToLeft = reviewAfterDrag(300, 100);
@@ -587,7 +587,7 @@ TEST_F(MainWindowTest, ADragRightToLeftEqualsTheSameDragLeftToRight) {
     EXPECT_GT(leftToRight.second, 430);
 }
 
-TEST_F(MainWindowTest, SaveWritesBothFilesBesideTheProgram) {
+TEST_F(OscilloscopeTest, SaveWritesBothFilesBesideTheProgram) {
     start();
     auto values = signal(2000, 3);
     click("startButton");
@@ -610,7 +610,7 @@ TEST_F(MainWindowTest, SaveWritesBothFilesBesideTheProgram) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(MainWindowTest, AnUnwritableFileIsReportedAndTheOtherStillWritten) {
+TEST_F(OscilloscopeTest, AnUnwritableFileIsReportedAndTheOtherStillWritten) {
     // A folder standing where the left file should go cannot be replaced by a file.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SoundL.txt")));
     start();
@@ -667,10 +667,10 @@ void rightClick(QWidget* widget, QPoint at) {
     QCoreApplication::sendEvent(widget, &event);
 }
 
-TEST_F(MainWindowTest, TheExtrasMenuOpensOnThePanelsFreeAreaOnlyAndOpensTheAnalysis) {
+TEST_F(OscilloscopeTest, TheExtrasMenuOpensOnThePanelsFreeAreaOnlyAndOpensTheAnalysis) {
     start();
-    QMenu* menu = mainWindow->extrasMenu();
-    QAction* action = mainWindow->analysisAction();
+    QMenu* menu = oscilloscope->extrasMenu();
+    QAction* action = oscilloscope->analysisAction();
     ASSERT_TRUE(menu->actions().contains(action));
     EXPECT_EQ(action->text(), QStringLiteral("Анализ"));
     EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
@@ -678,47 +678,47 @@ TEST_F(MainWindowTest, TheExtrasMenuOpensOnThePanelsFreeAreaOnlyAndOpensTheAnaly
     // A control keeps its right click to itself.
     rightClick(control("saveButton"), QPoint(3, 3));
     EXPECT_FALSE(menu->isVisible());
-    const auto free = freePoint(*mainWindow->controlPanel());
+    const auto free = freePoint(*oscilloscope->controlPanel());
     ASSERT_TRUE(free.has_value());
-    rightClick(mainWindow->controlPanel(), *free);
+    rightClick(oscilloscope->controlPanel(), *free);
     ASSERT_TRUE(scope::test::waitUntil([menu] { return menu->isVisible(); }));
     action->trigger();
     menu->hide();
-    EXPECT_TRUE(mainWindow->analysis()->isVisible());
-    EXPECT_EQ(mainWindow->analysis()->windowTitle(), QStringLiteral("Анализ"));
+    EXPECT_TRUE(oscilloscope->analysis()->isVisible());
+    EXPECT_EQ(oscilloscope->analysis()->windowTitle(), QStringLiteral("Анализ"));
     // The window's close box hides it and the entry follows.
-    mainWindow->analysis()->close();
-    EXPECT_FALSE(mainWindow->analysis()->isVisible());
+    oscilloscope->analysis()->close();
+    EXPECT_FALSE(oscilloscope->analysis()->isVisible());
     EXPECT_FALSE(action->isChecked());
 }
 
-TEST_F(MainWindowTest, TheShortcutOpensAndClosesTheAnalysis) {
+TEST_F(OscilloscopeTest, TheShortcutOpensAndClosesTheAnalysis) {
     start();
-    mainWindow->frame()->activateWindow();
-    ASSERT_TRUE(scope::test::waitUntil([this] { return mainWindow->frame()->isActiveWindow(); }));
-    QTest::keyClick(mainWindow->frame(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_TRUE(mainWindow->analysis()->isVisible());
-    QTest::keyClick(mainWindow->frame(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_FALSE(mainWindow->analysis()->isVisible());
+    oscilloscope->window()->activateWindow();
+    ASSERT_TRUE(scope::test::waitUntil([this] { return oscilloscope->window()->isActiveWindow(); }));
+    QTest::keyClick(oscilloscope->window(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(oscilloscope->analysis()->isVisible());
+    QTest::keyClick(oscilloscope->window(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_FALSE(oscilloscope->analysis()->isVisible());
 }
 
-TEST_F(MainWindowTest, TheStartOptionOpensTheAnalysis) {
+TEST_F(OscilloscopeTest, TheStartOptionOpensTheAnalysis) {
     start();
     scope::StartOptions options;
     options.analysis = true;
-    EXPECT_FALSE(scope::applyStartOptions(*mainWindow, options).has_value());
-    EXPECT_TRUE(mainWindow->analysis()->isVisible());
+    EXPECT_FALSE(scope::applyStartOptions(*oscilloscope, options).has_value());
+    EXPECT_TRUE(oscilloscope->analysis()->isVisible());
 }
 
-TEST_F(MainWindowTest, TheAnalysisTakesCapturedBlocksOnlyWhileItIsOpen) {
+TEST_F(OscilloscopeTest, TheAnalysisTakesCapturedBlocksOnlyWhileItIsOpen) {
     start();
-    AnalysisWindow& analysis = *mainWindow->analysis();
+    AnalysisWindow& analysis = *oscilloscope->analysis();
     click("startButton");
     play(tones(20000, 441.0));
     analysis.refreshLive();
     EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::None);
 
-    mainWindow->analysisAction()->setChecked(true);
+    oscilloscope->analysisAction()->setChecked(true);
     const auto signal = tones(50000, 441.0);
     play(signal);
     analysis.refreshLive();
@@ -733,16 +733,16 @@ TEST_F(MainWindowTest, TheAnalysisTakesCapturedBlocksOnlyWhileItIsOpen) {
     const auto right = channel(signal, 1, 50000 - 44100, 44100);
     EXPECT_EQ(analysis.result().right.maximum, *std::max_element(right.begin(), right.end()));
 
-    mainWindow->analysisAction()->setChecked(false);
+    oscilloscope->analysisAction()->setChecked(false);
     play(tones(1000, 441.0));
     analysis.refreshLive();
     EXPECT_EQ(analysis.result().source, AnalysisWindow::Source::None);
 }
 
-TEST_F(MainWindowTest, AfterStopTheAnalysisSaysItShowsTheLastLivePicture) {
+TEST_F(OscilloscopeTest, AfterStopTheAnalysisSaysItShowsTheLastLivePicture) {
     start();
-    AnalysisWindow& analysis = *mainWindow->analysis();
-    mainWindow->analysisAction()->setChecked(true);
+    AnalysisWindow& analysis = *oscilloscope->analysis();
+    oscilloscope->analysisAction()->setChecked(true);
     click("startButton");
     play(tones(50000, 441.0));
     analysis.refreshLive();
@@ -773,7 +773,7 @@ struct Shown {
 Shown showAfterPlaying(bool analysisOpen) {
     scope::FakeSoundLibrary library;
     QTemporaryDir folder;
-    MainWindow window(library, folder.path() + QLatin1Char('/'));
+    Oscilloscope window(library, folder.path() + QLatin1Char('/'));
     window.startUp();
     window.analysisAction()->setChecked(analysisOpen);
     auto* length = window.controlPanel()->findChild<QLineEdit*>(QStringLiteral("lengthEdit"));
@@ -790,10 +790,10 @@ Shown showAfterPlaying(bool analysisOpen) {
     EXPECT_EQ(window.analysis()->result().source,
               analysisOpen ? AnalysisWindow::Source::Live : AnalysisWindow::Source::None);
     return {window.scopeScreen()->surface().copy(), window.engine()->processedCount(),
-            window.engine()->sweepPosition(), window.frame()->geometry()};
+            window.engine()->sweepPosition(), window.window()->geometry()};
 }
 
-TEST(MainWindowWithAnalysis, TheMainWindowShowsTheSamePixelsWithTheAnalysisOpen) {
+TEST(OscilloscopeWithAnalysis, TheMainWindowShowsTheSamePixelsWithTheAnalysisOpen) {
     const Shown closed = showAfterPlaying(false);
     const Shown open = showAfterPlaying(true);
     EXPECT_EQ(open.processed, 7000);
@@ -809,7 +809,7 @@ TEST(MainWindowWithAnalysis, TheMainWindowShowsTheSamePixelsWithTheAnalysisOpen)
     EXPECT_TRUE(traced);
 }
 
-TEST_F(MainWindowTest, AReviewIsMeasuredOverThePairsItShows) {
+TEST_F(OscilloscopeTest, AReviewIsMeasuredOverThePairsItShows) {
     start();
     click("startButton");
     click("recordStartRadio");
@@ -819,8 +819,8 @@ TEST_F(MainWindowTest, AReviewIsMeasuredOverThePairsItShows) {
     click("allButton");
     waitForReview();
     // Opened after the review: it measures what the screen shows.
-    mainWindow->analysisAction()->setChecked(true);
-    AnalysisWindow& analysis = *mainWindow->analysis();
+    oscilloscope->analysisAction()->setChecked(true);
+    AnalysisWindow& analysis = *oscilloscope->analysis();
     ASSERT_EQ(analysis.result().source, AnalysisWindow::Source::Review);
     EXPECT_EQ(analysis.result().firstPair, 0);
     EXPECT_EQ(analysis.result().measuredPairs, 44100);
@@ -831,12 +831,12 @@ TEST_F(MainWindowTest, AReviewIsMeasuredOverThePairsItShows) {
     EXPECT_NEAR(analysis.result().leftPeak->frequencyHz, 1000.0, 1000.0 * 1e-4);
 
     // A span: the readings are of exactly the pairs of the review window.
-    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
-    QTest::mouseMove(mainWindow->scopeScreen(), QPoint(300, 40));
-    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(300, 40));
+    QTest::mousePress(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseMove(oscilloscope->scopeScreen(), QPoint(300, 40));
+    QTest::mouseRelease(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(300, 40));
     waitForReview();
-    const auto first = static_cast<std::size_t>(mainWindow->engine()->reviewStart());
-    const auto count = static_cast<std::size_t>(mainWindow->engine()->reviewLength()) + 1;
+    const auto first = static_cast<std::size_t>(oscilloscope->engine()->reviewStart());
+    const auto count = static_cast<std::size_t>(oscilloscope->engine()->reviewLength()) + 1;
     ASSERT_GT(first, 0u);
     EXPECT_EQ(analysis.result().firstPair, static_cast<std::int32_t>(first));
     EXPECT_EQ(analysis.result().measuredPairs, static_cast<std::int32_t>(count));
@@ -854,21 +854,21 @@ TEST_F(MainWindowTest, AReviewIsMeasuredOverThePairsItShows) {
 
 namespace analysis {
 
-TEST_F(MainWindowTest, AMinimisedAnalysisStaysOpenAndMeasuresAgainWhenRestored) {
+TEST_F(OscilloscopeTest, AMinimisedAnalysisStaysOpenAndMeasuresAgainWhenRestored) {
     start();
-    AnalysisWindow& analysis = *mainWindow->analysis();
-    mainWindow->analysisAction()->setChecked(true);
+    AnalysisWindow& analysis = *oscilloscope->analysis();
+    oscilloscope->analysisAction()->setChecked(true);
     click("startButton");
     play(tones(3000, 441.0));
     analysis.refreshLive();
     ASSERT_EQ(analysis.result().source, AnalysisWindow::Source::Live);
     // Minimised, the window goes off screen and stops measuring, but it is still open: its entry
     // is never unchecked, which would close it.
-    QSignalSpy toggles(mainWindow->analysisAction(), &QAction::toggled);
+    QSignalSpy toggles(oscilloscope->analysisAction(), &QAction::toggled);
     analysis.showMinimized();
     ASSERT_TRUE(
         scope::test::waitUntil([&] { return analysis.result().source == AnalysisWindow::Source::None; }));
-    EXPECT_TRUE(mainWindow->analysisAction()->isChecked());
+    EXPECT_TRUE(oscilloscope->analysisAction()->isChecked());
     EXPECT_TRUE(analysis.isVisible());
     analysis.showNormal();
     ASSERT_TRUE(scope::test::waitUntil([&] { return !analysis.isMinimized(); }));
@@ -901,7 +901,7 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class FileWindowTest : public MainWindowTest {
+class FileWindowTest : public OscilloscopeTest {
 protected:
     // Records `pairs` pairs of a known signal through the scripted card, and stops.
     std::vector<std::int16_t> record(std::size_t pairs) {
@@ -913,17 +913,17 @@ protected:
         return values;
     }
     void saveWavTo(const QString& path) {
-        mainWindow->chooseWavPath = [path](const QString&) { return path; };
-        mainWindow->saveWavAction()->trigger();
+        oscilloscope->chooseWavPath = [path](const QString&) { return path; };
+        oscilloscope->saveWavAction()->trigger();
     }
     void openFrom(const QString& path) {
-        mainWindow->chooseAudioFile = [path](const QString&) { return path; };
-        mainWindow->openAction()->trigger();
+        oscilloscope->chooseAudioFile = [path](const QString&) { return path; };
+        oscilloscope->openAction()->trigger();
         waitForFile();
     }
     // Waits until the file being read has been taken or refused, and its review drawn.
     void waitForFile() {
-        ASSERT_TRUE(scope::test::waitUntil([this] { return !mainWindow->fileBeingRead(); }));
+        ASSERT_TRUE(scope::test::waitUntil([this] { return !oscilloscope->fileBeingRead(); }));
         waitForReview();
     }
     QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
@@ -946,8 +946,8 @@ TEST_F(FileWindowTest, ASavedWavOpensAgainAndSavesTheSameTextFiles) {
     record(500);
     ASSERT_TRUE(QFile::remove(path("SoundL.txt")) && QFile::remove(path("SoundR.txt")));
     openFrom(path("rec.wav"));
-    EXPECT_EQ(mainWindow->engine()->heldCount(), 30000);
-    EXPECT_EQ(mainWindow->engine()->reviewStart(), 0);
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), 30000);
+    EXPECT_EQ(oscilloscope->engine()->reviewStart(), 0);
     EXPECT_TRUE(control("allButton")->isEnabled());
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("44100"));
     click("saveButton");
@@ -967,14 +967,14 @@ TEST_F(FileWindowTest, AnOpenedFileIsReviewedAtItsRateAndStopsARunningCapture) {
     ASSERT_EQ(scope::writeWavFile(path("in.wav"), left, right, 48000), std::nullopt);
     click("startButton");
     click("recordStartRadio");
-    ASSERT_TRUE(mainWindow->captureSession()->isRunning());
+    ASSERT_TRUE(oscilloscope->captureSession()->isRunning());
     openFrom(path("in.wav"));
     settle();
-    EXPECT_FALSE(mainWindow->captureSession()->isRunning());
+    EXPECT_FALSE(oscilloscope->captureSession()->isRunning());
     EXPECT_TRUE(control("recordStopRadio")->isChecked());
-    EXPECT_FALSE(mainWindow->engine()->channelMode().recording);
+    EXPECT_FALSE(oscilloscope->engine()->channelMode().recording);
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("48000"));
-    const auto held = mainWindow->engine()->heldLeftSamples();
+    const auto held = oscilloscope->engine()->heldLeftSamples();
     EXPECT_TRUE(std::equal(held.begin(), held.end(), left.begin(), left.end()));
     EXPECT_EQ(rateLabel(), QStringLiteral("9000"));
     EXPECT_TRUE(messages.empty());
@@ -1002,16 +1002,16 @@ TEST_P(FileWindowRefusal, IsToldWithTheNameAndLeavesTheRecording) {
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     const QString file = path(GetParam().file);
-    mainWindow->chooseAudioFile = [file](const QString&) { return file; };
-    mainWindow->openAction()->trigger();
+    oscilloscope->chooseAudioFile = [file](const QString&) { return file; };
+    oscilloscope->openAction()->trigger();
     waitForFile();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Ошибка чтения"));
     EXPECT_TRUE(messages[0].text.contains(file));
     EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(GetParam().reasonMentions)))
         << messages[0].text.toStdString();
-    EXPECT_EQ(mainWindow->engine()->heldCount(), 2000);
-    const auto held = mainWindow->engine()->heldRightSamples();
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), 2000);
+    const auto held = oscilloscope->engine()->heldRightSamples();
     const auto right = channelOf(values, 1);
     EXPECT_TRUE(std::equal(held.begin(), held.end(), right.begin(), right.end()));
 }
@@ -1033,9 +1033,9 @@ TEST_F(FileWindowTest, AFileLongerThanTheRecordingGivesItsStartAndSaysSo) {
         left[i] = static_cast<std::int16_t>(i % 30000);
     ASSERT_EQ(scope::writeWavFile(path("long.wav"), left, right, 44100), std::nullopt);
     openFrom(path("long.wav"));
-    EXPECT_EQ(mainWindow->engine()->heldCount(), SignalEngine::HeldCapacity);
-    EXPECT_TRUE(mainWindow->engine()->recordingFull());
-    EXPECT_EQ(mainWindow->engine()->heldLeftSamples().back(), (SignalEngine::HeldCapacity - 1) % 30000);
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), SignalEngine::HeldCapacity);
+    EXPECT_TRUE(oscilloscope->engine()->recordingFull());
+    EXPECT_EQ(oscilloscope->engine()->heldLeftSamples().back(), (SignalEngine::HeldCapacity - 1) % 30000);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4411000"))) << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("4410000"))) << messages[0].text.toStdString();
@@ -1044,11 +1044,11 @@ TEST_F(FileWindowTest, AFileLongerThanTheRecordingGivesItsStartAndSaysSo) {
 TEST_F(FileWindowTest, SavingWavWithoutARecordingIsTold) {
     start();
     bool asked = false;
-    mainWindow->chooseWavPath = [&asked](const QString&) {
+    oscilloscope->chooseWavPath = [&asked](const QString&) {
         asked = true;
         return QString();
     };
-    mainWindow->saveWavAction()->trigger();
+    oscilloscope->saveWavAction()->trigger();
     EXPECT_FALSE(asked);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Сохранение WAV"));
@@ -1058,23 +1058,25 @@ TEST_F(FileWindowTest, TheSpanOnTheScreenIsExportedAsCsvOrAsTwoFiles) {
     start();
     const auto values = record(20000);
     // Nothing on the screen to export yet.
-    mainWindow->chooseSpanExport = [](const QString&) { return std::nullopt; };
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->chooseSpanExport = [](const QString&) { return std::nullopt; };
+    oscilloscope->exportSpanAction()->trigger();
     ASSERT_EQ(messages.size(), 1u);
 
     click("allButton");
     waitForReview();
-    QTest::mousePress(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
-    QTest::mouseMove(mainWindow->scopeScreen(), QPoint(200, 40));
-    QTest::mouseRelease(mainWindow->scopeScreen(), Qt::LeftButton, {}, QPoint(200, 40));
+    QTest::mousePress(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseMove(oscilloscope->scopeScreen(), QPoint(200, 40));
+    QTest::mouseRelease(oscilloscope->scopeScreen(), Qt::LeftButton, {}, QPoint(200, 40));
     waitForReview();
-    const auto first = static_cast<std::size_t>(mainWindow->engine()->reviewStart());
-    const auto count = static_cast<std::size_t>(mainWindow->engine()->reviewLength()) + 1;
+    const auto first = static_cast<std::size_t>(oscilloscope->engine()->reviewStart());
+    const auto count = static_cast<std::size_t>(oscilloscope->engine()->reviewLength()) + 1;
     ASSERT_GT(first, 0u);
 
     const QString csv = path("part.csv");
-    mainWindow->chooseSpanExport = [csv](const QString&) { return MainWindow::SpanExportChoice{csv, true}; };
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->chooseSpanExport = [csv](const QString&) {
+        return Oscilloscope::SpanExportChoice{csv, true};
+    };
+    oscilloscope->exportSpanAction()->trigger();
     QByteArray expected = "time_s,left,right\r\n";
     for (std::size_t i = first; i < first + count; ++i)
         expected += QByteArray::number(static_cast<double>(i) / 44100.0, 'f', 9) + ',' +
@@ -1082,10 +1084,10 @@ TEST_F(FileWindowTest, TheSpanOnTheScreenIsExportedAsCsvOrAsTwoFiles) {
     EXPECT_EQ(fileBytes(csv), expected);
 
     const QString pair = path("part.txt");
-    mainWindow->chooseSpanExport = [pair](const QString&) {
-        return MainWindow::SpanExportChoice{pair, false};
+    oscilloscope->chooseSpanExport = [pair](const QString&) {
+        return Oscilloscope::SpanExportChoice{pair, false};
     };
-    mainWindow->exportSpanAction()->trigger();
+    oscilloscope->exportSpanAction()->trigger();
     QByteArray expectedLeft;
     QByteArray expectedRight;
     for (std::size_t i = first; i < first + count; ++i) {
@@ -1104,20 +1106,20 @@ TEST_F(FileWindowTest, AFileDroppedOnTheWindowOrGivenOnTheCommandLineIsOpened) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path("drop.wav"))});
     QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(mainWindow->frame(), &enter);
+    QCoreApplication::sendEvent(oscilloscope->window(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(mainWindow->frame(), &drop);
+    QCoreApplication::sendEvent(oscilloscope->window(), &drop);
     waitForFile();
-    EXPECT_EQ(mainWindow->engine()->heldCount(), 3000);
+    EXPECT_EQ(oscilloscope->engine()->heldCount(), 3000);
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("32000"));
 
     const std::vector<std::int16_t> other(1500, -5);
     ASSERT_EQ(scope::writeWavFile(path("option.wav"), other, other, 8000), std::nullopt);
     scope::StartOptions options;
     options.open = path("option.wav");
-    EXPECT_FALSE(scope::applyStartOptions(*mainWindow, options).has_value());
-    ASSERT_TRUE(scope::test::waitUntil([this] { return mainWindow->engine()->heldCount() == 1500; }));
+    EXPECT_FALSE(scope::applyStartOptions(*oscilloscope, options).has_value());
+    ASSERT_TRUE(scope::test::waitUntil([this] { return oscilloscope->engine()->heldCount() == 1500; }));
     EXPECT_EQ(control<QLineEdit>("rateEdit")->text(), QStringLiteral("8000"));
 }
 
