@@ -72,7 +72,7 @@ void RecordedWindow::pump(int milliseconds) {
 }
 
 void RecordedWindow::settle() {
-    // Starts and stops run on the capture component's control thread; their answers come back
+    // Starts and stops run on the capture recorder's control thread; their answers come back
     // through the event loop.
     const CaptureSession& session = *m_mainWindow->captureSession();
     QElapsedTimer waited;

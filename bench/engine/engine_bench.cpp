@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int32_t Capacity = SignalEngine::HeldCapacity;
 
-// A captured block of random pairs, as the capture component hands it over.
+// A captured block of random pairs, as the capture session hands it over.
 std::vector<std::uint8_t> randomBlock(std::size_t pairs, std::uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes(pairs * 4);

@@ -586,7 +586,7 @@ void Oscilloscope::writeSpanFiles(const QString& chosen, std::span<const std::in
 }
 
 Oscilloscope::~Oscilloscope() {
-    // Capture stops before anything is released, so that no block can reach a component that
+    // Capture stops before anything is released, so that no block can reach a part that
     // is gone; blocks reach the program only through the event loop, which has ended by now.
     m_linksEnabled = false;
     m_captureSession->stop();
@@ -615,7 +615,7 @@ Oscilloscope::~Oscilloscope() {
 void Oscilloscope::startUp() {
     m_window->show();
     m_linksEnabled = true;
-    // The creation signal, raised once. The help window's own start-up steps come first.
+    // Start-up, once: the help window places itself first, then the panel fills its input list.
     m_help->startUp();
     m_controlPanel->startUp();
     sendScreenSize();

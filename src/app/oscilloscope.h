@@ -46,19 +46,19 @@ struct AudioReadResult;
 // half-built ever runs.
 //
 // Call from the GUI thread only. Captured blocks reach it on that thread too: the capture
-// component hands them over from the audio thread.
+// session hands them over from the audio thread.
 class Oscilloscope {
 public:
     // `library` is what the capture session captures through; it must outlive the window.
     // `programFolder` is the folder of the program file, where a copy of its own saves its files.
     Oscilloscope(SoundLibrary& library, const QString& programFolder);
-    // Stops capture first, then releases the components in the order they were built, the
+    // Stops capture first, then releases the parts in the order they were built, the
     // window last.
     ~Oscilloscope();
     Oscilloscope(const Oscilloscope&) = delete;
     Oscilloscope& operator=(const Oscilloscope&) = delete;
 
-    // Shows the window, enables the links and raises the creation signal once.
+    // Shows the window, enables the links and starts the parts that place or fill themselves.
     void startUp();
     bool linksEnabled() const { return m_linksEnabled; }
 

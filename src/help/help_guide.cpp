@@ -18,7 +18,7 @@ namespace {
 constexpr QSize kOuterSize(400, 300);
 constexpr int kTop = 10;
 // Where the window stands until start-up moves it beside the screen's right edge.
-constexpr int kDesignLeft = 35;
+constexpr int kLeftBeforeStartUp = 35;
 // At start-up the window's left edge goes this far left of the screen's right
 // edge, which leaves 10 pixels between the window and the screen edge.
 constexpr int kRightMargin = 410;
@@ -64,7 +64,7 @@ HelpGuide::HelpGuide(QWidget* mainWindow, const QString& soundLibraryName)
     // The native window is made only when the window is first shown, so that the window system
     // takes its position as that of the frame: a native window made earlier would take it as
     // that of the client area and put the title bar above the screen's top edge.
-    m_helpWindow->move(kDesignLeft, kTop);
+    m_helpWindow->move(kLeftBeforeStartUp, kTop);
     m_helpWindow->setOuterSize(kOuterSize);
 }
 

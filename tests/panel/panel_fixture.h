@@ -97,7 +97,7 @@ protected:
         events.clear();
     }
 
-    // Waits until the capture component's start or stop has reached the library (on its control
+    // Waits until the capture session's start or stop has reached the library (on its control
     // thread) and the answer has arrived; only then may a test look at the library's calls.
     void settle() {
         QElapsedTimer clock;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 // Every test program runs inside one application object on the main thread, as the program
-// does: widgets need it, and the capture component drains its ring from the event loop. Without
+// does: widgets need it, and the capture recorder drains its ring from the event loop. Without
 // a display the tests run on the offscreen platform; test discovery during the build runs this
 // program the same way.
 //
