@@ -2,10 +2,15 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
+
+#include "engine/engine_types.h"
 
 namespace scope {
 
@@ -79,12 +84,170 @@ struct PortAudioSoundLibrary::Stream {
     }
 };
 
+struct PortAudioSoundLibrary::Playback {
+    PaStream* stream = nullptr;
+    PlaybackSource* source = nullptr;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> ended{false};
+
+    // Runs on PortAudio's audio thread: the source fills the block.
+    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                        PaStreamCallbackFlags statusFlags, void* userData) {
+        auto* self = static_cast<Playback*>(userData);
+        if (output != nullptr) {
+            PlaybackInfo info;
+            info.underflowed = (statusFlags & paOutputUnderflow) != 0;
+            self->source->playbackBlock(output, frames * PairBytes, info);
+        }
+        return paContinue;
+    }
+
+    static void finished(void* userData) {
+        auto* self = static_cast<Playback*>(userData);
+        if (self->stopping.load())
+            return;
+        self->ended.store(true);
+        self->source->playbackEnded(0);
+    }
+};
+
 PortAudioSoundLibrary::PortAudioSoundLibrary() = default;
 
 PortAudioSoundLibrary::~PortAudioSoundLibrary() {
     stop();
+    stopPlayback();
     if (m_initialised)
         Pa_Terminate();
+}
+
+int PortAudioSoundLibrary::initialise() {
+    if (m_initialised)
+        return paNoError;
+    PaError error;
+    {
+        const StderrSilencer silencer;
+        error = Pa_Initialize();
+    }
+    m_initialised = error == paNoError;
+    return error;
+}
+
+int PortAudioSoundLibrary::deviceOfOutput(int index) const {
+    if (!m_initialised || index < 0)
+        return -1;
+    const PaDeviceIndex devices = Pa_GetDeviceCount();
+    int output = 0;
+    for (PaDeviceIndex device = 0; device < devices; ++device) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+        if (info == nullptr || info->maxOutputChannels <= 0)
+            continue;
+        if (output == index)
+            return device;
+        ++output;
+    }
+    return -1;
+}
+
+std::vector<std::string> PortAudioSoundLibrary::outputs() {
+    const std::lock_guard lock(m_calls);
+    std::vector<std::string> names;
+    m_lastPlaybackError = initialise();
+    if (!m_initialised)
+        return names;
+    const PaDeviceIndex devices = Pa_GetDeviceCount();
+    for (PaDeviceIndex device = 0; device < devices; ++device) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+        if (info != nullptr && info->maxOutputChannels > 0)
+            names.emplace_back(info->name != nullptr ? info->name : "");
+    }
+    return names;
+}
+
+void PortAudioSoundLibrary::selectOutput(int index) {
+    const std::lock_guard lock(m_calls);
+    m_selectedOutput = index;
+    m_lastPlaybackError = paNoError;
+}
+
+bool PortAudioSoundLibrary::startPlayback(int rate, PlaybackSource& source) {
+    const std::lock_guard lock(m_calls);
+    stopPlayback();
+    m_lastPlaybackError = initialise();
+    if (!m_initialised)
+        return false;
+    const PaDeviceIndex device =
+        m_selectedOutput < 0 ? Pa_GetDefaultOutputDevice() : deviceOfOutput(m_selectedOutput);
+    if (device < 0) {
+        m_lastPlaybackError = paDeviceUnavailable;
+        return false;
+    }
+    return openPlayback(device, rate, source);
+}
+
+bool PortAudioSoundLibrary::openPlayback(int device, int rate, PlaybackSource& source) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    PaStreamParameters parameters{};
+    parameters.device = device;
+    parameters.channelCount = 2;
+    parameters.sampleFormat = paInt16;
+    // The high latency, as for capture: ALSA's pulse device runs dry at the low one on a busy
+    // machine, and the player keeps its own ring ahead anyway.
+    parameters.suggestedLatency = info->defaultHighOutputLatency;
+    parameters.hostApiSpecificStreamInfo = nullptr;
+
+    auto playback = std::make_unique<Playback>();
+    playback->source = &source;
+    PaError error;
+    {
+        const StderrSilencer silencer;
+        error = Pa_OpenStream(&playback->stream, nullptr, &parameters, rate, paFramesPerBufferUnspecified,
+                              paNoFlag, &Playback::callback, playback.get());
+    }
+    if (error == paNoError)
+        error = Pa_SetStreamFinishedCallback(playback->stream, &Playback::finished);
+    if (error == paNoError)
+        error = Pa_StartStream(playback->stream);
+    if (error != paNoError) {
+        if (playback->stream != nullptr) {
+            playback->stopping.store(true);
+            Pa_CloseStream(playback->stream);
+        }
+        m_lastPlaybackError = error;
+        return false;
+    }
+    m_playback = std::move(playback);
+    m_lastPlaybackError = paNoError;
+    return true;
+}
+
+bool PortAudioSoundLibrary::isPlaying() {
+    const std::lock_guard lock(m_calls);
+    if (!m_playback || m_playback->ended.load())
+        return false;
+    return Pa_IsStreamActive(m_playback->stream) == 1;
+}
+
+void PortAudioSoundLibrary::stopPlayback() {
+    const std::lock_guard lock(m_calls);
+    if (!m_playback)
+        return;
+    // Pa_StopStream lets the buffers PortAudio gave the device play out, but a device with a
+    // buffer of its own (ALSA's pulse device) is cut short, so the stream runs on for twice the
+    // latency PortAudio reports first, the source giving whatever it gives then.
+    if (const PaStreamInfo* info = Pa_GetStreamInfo(m_playback->stream);
+        info != nullptr && !m_playback->ended.load() && Pa_IsStreamActive(m_playback->stream) == 1) {
+        const double seconds = std::min(2.0 * info->outputLatency + 0.02, 1.0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+    m_playback->stopping.store(true);
+    Pa_StopStream(m_playback->stream);
+    Pa_CloseStream(m_playback->stream);
+    m_playback.reset();
+    m_lastPlaybackError = paNoError;
+}
+
+int PortAudioSoundLibrary::lastPlaybackErrorCode() const {
+    return m_lastPlaybackError;
 }
 
 std::string PortAudioSoundLibrary::name() const {
@@ -92,17 +255,10 @@ std::string PortAudioSoundLibrary::name() const {
 }
 
 bool PortAudioSoundLibrary::open() {
-    if (!m_initialised) {
-        PaError error;
-        {
-            const StderrSilencer silencer;
-            error = Pa_Initialize();
-        }
-        m_lastError = error;
-        m_initialised = error == paNoError;
-        if (!m_initialised)
-            return false;
-    }
+    const std::lock_guard lock(m_calls);
+    m_lastError = initialise();
+    if (!m_initialised)
+        return false;
     m_lastError = deviceOfInput(0) < 0 ? paDeviceUnavailable : paNoError;
     return m_lastError == paNoError;
 }
@@ -124,6 +280,7 @@ int PortAudioSoundLibrary::deviceOfInput(int index) const {
 }
 
 std::vector<std::string> PortAudioSoundLibrary::inputs() {
+    const std::lock_guard lock(m_calls);
     std::vector<std::string> names;
     if (!m_initialised) {
         m_lastError = paNotInitialized;
@@ -140,12 +297,14 @@ std::vector<std::string> PortAudioSoundLibrary::inputs() {
 }
 
 void PortAudioSoundLibrary::selectInput(int index) {
+    const std::lock_guard lock(m_calls);
     m_selectedInput = index;
     m_lastError = paNoError;
 }
 
 bool PortAudioSoundLibrary::start(int rate, CaptureSink& sink) {
-    stop();
+    const std::lock_guard lock(m_calls);
+    stopLocked();
     if (!m_initialised) {
         m_lastError = paNotInitialized;
         return false;
@@ -195,12 +354,18 @@ bool PortAudioSoundLibrary::openStream(int device, int rate, CaptureSink& sink) 
 }
 
 bool PortAudioSoundLibrary::isCapturing() {
+    const std::lock_guard lock(m_calls);
     if (!m_stream || m_stream->ended.load())
         return false;
     return Pa_IsStreamActive(m_stream->stream) == 1;
 }
 
 void PortAudioSoundLibrary::stop() {
+    const std::lock_guard lock(m_calls);
+    stopLocked();
+}
+
+void PortAudioSoundLibrary::stopLocked() {
     if (!m_stream)
         return;
     m_stream->stopping.store(true);
@@ -220,6 +385,7 @@ std::string PortAudioSoundLibrary::errorText(int code) const {
 }
 
 SoundErrorKind PortAudioSoundLibrary::errorKind(int code) const {
+    const std::lock_guard lock(m_calls);
     switch (code) {
     case paInvalidSampleRate:
         return SoundErrorKind::RateNotSupported;

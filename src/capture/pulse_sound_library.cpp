@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "capture/pair_alignment.h"
 
@@ -35,6 +36,11 @@ constexpr pa_usec_t HeldBackUsec = 250000;
 // stale. It is below the stream clock check's tolerance, so that every wait the check looks at
 // is seen with fresh timing.
 constexpr pa_usec_t StallUsec = 200000;
+
+// The buffer asked of the server for a playback stream, in microseconds: what the server holds
+// ahead of the sound card, so a stop that lets it play out waits about this long, and a
+// setting changes the sound this much after the samples were computed.
+constexpr pa_usec_t PlaybackBufferUsec = 100000;
 
 // Holds the threaded main loop's lock for a scope. The lock is recursive.
 class MainloopLock {
@@ -94,6 +100,7 @@ struct PulseSoundLibrary::Private {
         {
             const MainloopLock lock(mainloop);
             detachStream();
+            detachPlayback();
             closeContext();
         }
         pa_threaded_mainloop_stop(mainloop);
@@ -105,8 +112,9 @@ struct PulseSoundLibrary::Private {
 
     // Waits, with the lock held, until `done` holds or the deadline passes; says whether it holds.
     template <typename Done> bool waitFor(Done done);
-    // Connects the context unless it is connected already. Lock held.
-    bool connect();
+    // Connects the context unless it is connected already; a failure's code goes to `error` (the
+    // capture's or the playback's last error). Lock held.
+    bool connect(int& error);
     // Reads the server's sources into sourceNames and sourceDescriptions. Lock held.
     bool readSources();
     bool connectStream(int rate, CaptureSink& sink);
@@ -135,6 +143,19 @@ struct PulseSoundLibrary::Private {
     // source's latency since the last read. Main loop thread.
     void noteHeldBack(pa_usec_t waited);
     static void streamOverflow(pa_stream*, void* userData);
+
+    // Reads the server's sinks into sinkNames and sinkDescriptions. Lock held.
+    bool readSinks();
+    bool connectPlayback(int rate, PlaybackSource& source);
+    // Detaches the source, then disconnects and releases the playback stream without waiting.
+    // Lock held.
+    void detachPlayback();
+    // The playback stream ended by itself: tell the source once. Main loop thread, lock held.
+    void endPlayback(int code);
+    static void sinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userData);
+    static void playbackState(pa_stream* stream, void* userData);
+    static void playbackWrite(pa_stream* stream, std::size_t bytes, void* userData);
+    static void playbackUnderflow(pa_stream*, void* userData);
 
     std::chrono::milliseconds deadline;
     pa_threaded_mainloop* mainloop;
@@ -175,6 +196,20 @@ struct PulseSoundLibrary::Private {
     std::vector<std::string> listedDescriptions;
     int selected = -1;
     int lastError = 0;
+
+    // The playback, touched with the main loop's lock held only, as the capture's state.
+    pa_stream* playStream = nullptr;
+    PlaybackSource* playSource = nullptr;
+    bool playRunning = false;
+    bool playEnded = false;
+    // An underflow the server reported, not yet told with a block.
+    bool playUnderflow = false;
+    std::vector<std::string> sinkNames;
+    std::vector<std::string> sinkDescriptions;
+    std::vector<std::string> listedSinkNames;
+    std::vector<std::string> listedSinkDescriptions;
+    int selectedOutput = -1;
+    int lastPlaybackError = 0;
 };
 
 template <typename Done> bool PulseSoundLibrary::Private::waitFor(Done done) {
@@ -190,19 +225,19 @@ template <typename Done> bool PulseSoundLibrary::Private::waitFor(Done done) {
     return done();
 }
 
-bool PulseSoundLibrary::Private::connect() {
+bool PulseSoundLibrary::Private::connect(int& error) {
     if (context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY)
         return true;
     closeContext();
     context = pa_context_new(pa_threaded_mainloop_get_api(mainloop), "Oscilloscope");
     if (context == nullptr) {
-        lastError = PA_ERR_INTERNAL;
+        error = PA_ERR_INTERNAL;
         return false;
     }
     pa_context_set_state_callback(context, &Private::contextState, this);
     // No autospawn: a program that only records must not start a sound server of its own.
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        lastError = pa_context_errno(context);
+        error = pa_context_errno(context);
         closeContext();
         return false;
     }
@@ -212,9 +247,9 @@ bool PulseSoundLibrary::Private::connect() {
     });
     if (pa_context_get_state(context) == PA_CONTEXT_READY)
         return true;
-    lastError = !settled ? PA_ERR_TIMEOUT : pa_context_errno(context);
-    if (lastError == 0)
-        lastError = PA_ERR_CONNECTIONREFUSED;
+    error = !settled ? PA_ERR_TIMEOUT : pa_context_errno(context);
+    if (error == 0)
+        error = PA_ERR_CONNECTIONREFUSED;
     closeContext();
     return false;
 }
@@ -343,10 +378,152 @@ void PulseSoundLibrary::Private::abandonedStreamState(pa_stream* stream, void*) 
     }
 }
 
+bool PulseSoundLibrary::Private::readSinks() {
+    listedSinkNames.clear();
+    listedSinkDescriptions.clear();
+    pa_operation* operation = pa_context_get_sink_info_list(context, &Private::sinkInfo, this);
+    if (operation == nullptr) {
+        lastPlaybackError = pa_context_errno(context);
+        return false;
+    }
+    const bool done =
+        waitFor([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+    if (!done)
+        pa_operation_cancel(operation);
+    const bool complete = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    if (!complete) {
+        lastPlaybackError = done ? pa_context_errno(context) : PA_ERR_TIMEOUT;
+        return false;
+    }
+    sinkNames.swap(listedSinkNames);
+    sinkDescriptions.swap(listedSinkDescriptions);
+    return true;
+}
+
+void PulseSoundLibrary::Private::sinkInfo(pa_context*, const pa_sink_info* info, int eol, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    if (eol != 0 || info == nullptr) {
+        pa_threaded_mainloop_signal(self->mainloop, 0);
+        return;
+    }
+    self->listedSinkNames.emplace_back(info->name != nullptr ? info->name : "");
+    self->listedSinkDescriptions.emplace_back(info->description != nullptr ? info->description
+                                                                           : self->listedSinkNames.back());
+}
+
+bool PulseSoundLibrary::Private::connectPlayback(int rate, PlaybackSource& source) {
+    const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 2};
+    if (rate <= 0 || pa_sample_spec_valid(&format) == 0) {
+        lastPlaybackError = PA_ERR_NOTSUPPORTED;
+        return false;
+    }
+    if (selectedOutput >= static_cast<int>(sinkNames.size())) {
+        lastPlaybackError = PA_ERR_NOENTITY;
+        return false;
+    }
+    playStream = pa_stream_new(context, "Oscilloscope generator", &format, nullptr);
+    if (playStream == nullptr) {
+        lastPlaybackError = pa_context_errno(context);
+        return false;
+    }
+    playSource = &source;
+    playEnded = false;
+    playUnderflow = false;
+    pa_stream_set_state_callback(playStream, &Private::playbackState, this);
+    pa_stream_set_write_callback(playStream, &Private::playbackWrite, this);
+    pa_stream_set_underflow_callback(playStream, &Private::playbackUnderflow, this);
+
+    pa_buffer_attr attributes{};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(PlaybackBufferUsec, &format));
+    attributes.prebuf = static_cast<std::uint32_t>(-1);
+    attributes.minreq = static_cast<std::uint32_t>(-1);
+    attributes.fragsize = static_cast<std::uint32_t>(-1);
+    const char* sinkName =
+        selectedOutput >= 0 ? sinkNames[static_cast<std::size_t>(selectedOutput)].c_str() : nullptr;
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    if (pa_stream_connect_playback(playStream, sinkName, &attributes, flags, nullptr, nullptr) < 0) {
+        lastPlaybackError = pa_context_errno(context);
+        return false;
+    }
+    const bool settled = waitFor([this] {
+        const pa_stream_state_t state = pa_stream_get_state(playStream);
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
+    if (pa_stream_get_state(playStream) == PA_STREAM_READY)
+        return true;
+    lastPlaybackError = !settled ? PA_ERR_TIMEOUT : pa_context_errno(context);
+    return false;
+}
+
+void PulseSoundLibrary::Private::detachPlayback() {
+    playSource = nullptr;
+    playRunning = false;
+    if (playStream == nullptr)
+        return;
+    pa_stream_set_write_callback(playStream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(playStream, nullptr, nullptr);
+    if (pa_stream_get_state(playStream) == PA_STREAM_CREATING) {
+        // As with a capture given up before the server answered: it disconnects itself when ready.
+        pa_stream_set_state_callback(playStream, &Private::abandonedStreamState, nullptr);
+        playStream = nullptr;
+        return;
+    }
+    pa_stream_set_state_callback(playStream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(playStream)))
+        pa_stream_disconnect(playStream);
+    pa_stream_unref(playStream);
+    playStream = nullptr;
+}
+
+void PulseSoundLibrary::Private::endPlayback(int code) {
+    if (!playRunning || playEnded || playSource == nullptr)
+        return;
+    playEnded = true;
+    playSource->playbackEnded(code != 0 ? code : PA_ERR_CONNECTIONTERMINATED);
+}
+
+void PulseSoundLibrary::Private::playbackState(pa_stream* stream, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        self->endPlayback(pa_context_errno(pa_stream_get_context(stream)));
+    pa_threaded_mainloop_signal(self->mainloop, 0);
+}
+
+void PulseSoundLibrary::Private::playbackUnderflow(pa_stream*, void* userData) {
+    static_cast<Private*>(userData)->playUnderflow = true;
+}
+
+void PulseSoundLibrary::Private::playbackWrite(pa_stream* stream, std::size_t bytes, void* userData) {
+    auto* self = static_cast<Private*>(userData);
+    constexpr std::size_t PairBytes = 4;
+    // The server asks for whole frames; the source fills libpulse's own buffer in place.
+    while (self->playSource != nullptr && bytes >= PairBytes) {
+        void* data = nullptr;
+        std::size_t size = bytes - bytes % PairBytes;
+        if (pa_stream_begin_write(stream, &data, &size) < 0 || data == nullptr)
+            return;
+        size -= size % PairBytes;
+        if (size == 0) {
+            pa_stream_cancel_write(stream);
+            return;
+        }
+        PlaybackInfo info;
+        info.underflowed = std::exchange(self->playUnderflow, false);
+        self->playSource->playbackBlock(data, size, info);
+        if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return;
+        bytes -= std::min(bytes, size);
+    }
+}
+
 void PulseSoundLibrary::Private::closeContext() {
     if (context == nullptr)
         return;
     detachStream();
+    detachPlayback();
     pa_context_set_state_callback(context, nullptr, nullptr);
     pa_context_disconnect(context);
     pa_context_unref(context);
@@ -362,8 +539,10 @@ void PulseSoundLibrary::Private::endCapture(int code) {
 
 void PulseSoundLibrary::Private::contextState(pa_context* context, void* userData) {
     auto* self = static_cast<Private*>(userData);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) {
         self->endCapture(pa_context_errno(context));
+        self->endPlayback(pa_context_errno(context));
+    }
     pa_threaded_mainloop_signal(self->mainloop, 0);
 }
 
@@ -503,7 +682,7 @@ bool PulseSoundLibrary::open() {
         return false;
     }
     const MainloopLock lock(d->mainloop);
-    if (!d->connect() || !d->readSources())
+    if (!d->connect(d->lastError) || !d->readSources())
         return false;
     d->lastError = d->sourceNames.empty() ? PA_ERR_NOENTITY : PA_OK;
     return d->lastError == PA_OK;
@@ -513,7 +692,7 @@ std::vector<std::string> PulseSoundLibrary::inputs() {
     if (d->mainloop == nullptr)
         return {};
     const MainloopLock lock(d->mainloop);
-    if (d->connect() && d->readSources())
+    if (d->connect(d->lastError) && d->readSources())
         d->lastError = PA_OK;
     return d->sourceDescriptions;
 }
@@ -530,7 +709,7 @@ bool PulseSoundLibrary::start(int rate, CaptureSink& sink) {
     }
     const MainloopLock lock(d->mainloop);
     d->detachStream();
-    if (!d->connect())
+    if (!d->connect(d->lastError))
         return false;
     if (!d->connectStream(rate, sink)) {
         d->detachStream();
@@ -554,6 +733,76 @@ void PulseSoundLibrary::stop() {
     const MainloopLock lock(d->mainloop);
     d->detachStream();
     d->lastError = PA_OK;
+}
+
+std::vector<std::string> PulseSoundLibrary::outputs() {
+    if (d->mainloop == nullptr) {
+        d->lastPlaybackError = PA_ERR_INTERNAL;
+        return {};
+    }
+    const MainloopLock lock(d->mainloop);
+    if (!d->connect(d->lastPlaybackError))
+        return {};
+    if (d->readSinks())
+        d->lastPlaybackError = PA_OK;
+    return d->sinkDescriptions;
+}
+
+void PulseSoundLibrary::selectOutput(int index) {
+    if (d->mainloop == nullptr)
+        return;
+    const MainloopLock lock(d->mainloop);
+    d->selectedOutput = index < 0 ? -1 : index;
+    d->lastPlaybackError = PA_OK;
+}
+
+bool PulseSoundLibrary::startPlayback(int rate, PlaybackSource& source) {
+    if (d->mainloop == nullptr) {
+        d->lastPlaybackError = PA_ERR_INTERNAL;
+        return false;
+    }
+    const MainloopLock lock(d->mainloop);
+    d->detachPlayback();
+    if (!d->connect(d->lastPlaybackError))
+        return false;
+    if (!d->connectPlayback(rate, source)) {
+        d->detachPlayback();
+        return false;
+    }
+    d->playRunning = true;
+    d->lastPlaybackError = PA_OK;
+    return true;
+}
+
+bool PulseSoundLibrary::isPlaying() {
+    if (d->mainloop == nullptr)
+        return false;
+    const MainloopLock lock(d->mainloop);
+    return d->playRunning && !d->playEnded;
+}
+
+void PulseSoundLibrary::stopPlayback() {
+    if (d->mainloop == nullptr)
+        return;
+    const MainloopLock lock(d->mainloop);
+    if (d->playStream != nullptr && d->playRunning && !d->playEnded &&
+        pa_stream_get_state(d->playStream) == PA_STREAM_READY) {
+        // No more writes: the server plays what it holds and says when it is done.
+        d->playSource = nullptr;
+        pa_stream_set_write_callback(d->playStream, nullptr, nullptr);
+        pa_operation* drain = pa_stream_drain(d->playStream, nullptr, nullptr);
+        if (drain != nullptr) {
+            if (!d->waitFor([drain] { return pa_operation_get_state(drain) != PA_OPERATION_RUNNING; }))
+                pa_operation_cancel(drain);
+            pa_operation_unref(drain);
+        }
+    }
+    d->detachPlayback();
+    d->lastPlaybackError = PA_OK;
+}
+
+int PulseSoundLibrary::lastPlaybackErrorCode() const {
+    return d->lastPlaybackError;
 }
 
 int PulseSoundLibrary::lastErrorCode() const {
@@ -590,7 +839,7 @@ bool PulseSoundLibrary::serverAnswers(std::chrono::milliseconds deadline) {
     if (probe.d->mainloop == nullptr)
         return false;
     const MainloopLock lock(probe.d->mainloop);
-    return probe.d->connect();
+    return probe.d->connect(probe.d->lastError);
 }
 
 } // namespace scope

@@ -11,11 +11,13 @@ namespace scope {
 
 // The sound library layer over libpulse, PulseAudio's own client library (PipeWire's PulseAudio
 // server answers it too). Inputs are the server's sources, monitors of the outputs included, in
-// the server's order and by their descriptions; error codes are libpulse's PA_ERR_… numbers.
+// the server's order and by their descriptions; outputs are its sinks, the same way; error codes
+// are libpulse's PA_ERR_… numbers.
 //
 // libpulse runs its own thread (a threaded main loop). The sink given to start() is called on
 // that thread only, with the main loop's lock held: audioBlock for every fragment, streamEnded
-// once when the server goes away or the source is removed.
+// once when the server goes away or the source is removed. The playback's source is called the
+// same way, on the same thread.
 //
 // A server that stops answering never hangs a call: every wait for the server ends after the
 // deadline given to the constructor. stop() does not wait for the server at all: it detaches the
@@ -48,6 +50,19 @@ public:
     bool start(int rate, CaptureSink& sink) override;
     bool isCapturing() override;
     void stop() override;
+    // The server's sinks, read afresh, by their descriptions.
+    std::vector<std::string> outputs() override;
+    // Chooses sink `index` of the last outputs() for the next playback; -1 is the server's
+    // default sink.
+    void selectOutput(int index) override;
+    // Connects a stereo 16-bit playback stream at `rate` to the chosen sink with about 100 ms of
+    // buffer on the server, and waits until it runs. The source fills each write the server asks
+    // for.
+    bool startPlayback(int rate, PlaybackSource& source) override;
+    bool isPlaying() override;
+    // Lets the server play what it holds of the stream (up to the deadline), then disconnects.
+    void stopPlayback() override;
+    int lastPlaybackErrorCode() const override;
     int lastErrorCode() const override;
     std::string errorText(int code) const override;
     SoundErrorKind errorKind(int code) const override;

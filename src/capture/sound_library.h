@@ -84,13 +84,40 @@ public:
     virtual void streamEnded(int code) = 0;
 };
 
+// What a sound library knows about one block it asks a playback for besides its size.
+struct PlaybackInfo {
+    // The library reported that the sound system ran out of pairs to play before this block (an
+    // underflow) and played silence meanwhile. It does not say for how long.
+    bool underflowed = false;
+};
+
+// Gives a running playback its pairs. playbackBlock is called on the library's audio thread
+// only, one call at a time: it must not block, allocate or lock. playbackEnded may come from any
+// thread, at most once per playback, and must not block either.
+class PlaybackSource {
+public:
+    virtual ~PlaybackSource() = default;
+    // Fills `size` bytes (a whole number of pairs) with interleaved stereo 16-bit pairs (left,
+    // then right) to be played next. What the source has not got it fills with silence.
+    virtual void playbackBlock(void* bytes, std::size_t size, const PlaybackInfo& info) = 0;
+    // The stream failed or ended by itself (server gone, output removed): no block is asked for
+    // after it. `code` is the library's error number, 0 when it has none.
+    virtual void playbackEnded(int code) = 0;
+};
+
 // The sound library layer: the calls the program makes to capture stereo 16-bit sound. Two
 // implementations serve it, PulseAudio (Linux desktops, PipeWire included) and PortAudio (ALSA,
 // JACK and the other platforms); tests use a scripted fake.
 //
-// One capture at a time. Not thread-safe: call every function from one thread at a time. Calls
-// that talk to a sound server (open, inputs, start, stop) can wait on it; the capture recorder
-// keeps them off the GUI thread's critical path so that a hung server never freezes the window.
+// It plays as well: one playback of stereo 16-bit pairs to an output at a time, beside the
+// capture.
+//
+// One capture at a time. Not thread-safe: call every capture function from one thread at a time,
+// and every playback function (outputs through lastPlaybackErrorCode) from one thread at a time;
+// the two groups may be called from two different threads, the library keeps them apart. Calls
+// that talk to a sound server (open, inputs, start, stop, and their playback counterparts) can
+// wait on it; the capture recorder and the playback player keep them off the GUI thread's
+// critical path so that a hung server never freezes the window.
 class SoundLibrary {
 public:
     virtual ~SoundLibrary() = default;
@@ -112,6 +139,26 @@ public:
     virtual bool isCapturing() = 0;
     // Stops the capture, if any. When it returns, the sink is not called again.
     virtual void stop() = 0;
+
+    // The outputs by their display names, in the library's own order, connecting to the sound
+    // system first when needed. Empty when there is none or no sound system answers
+    // (lastPlaybackErrorCode() tells which).
+    virtual std::vector<std::string> outputs() = 0;
+    // Chooses the output for the next playback: an index into outputs(), or -1 for the default.
+    virtual void selectOutput(int index) = 0;
+    // Starts playing stereo 16-bit pairs at `rate` pairs per second from `source`. False on
+    // failure (lastPlaybackErrorCode() tells why), and the source is never called then.
+    virtual bool startPlayback(int rate, PlaybackSource& source) = 0;
+    // True from a successful startPlayback until stopPlayback(), or until the stream ended by
+    // itself.
+    virtual bool isPlaying() = 0;
+    // Stops the playback, if any, once what the sound system holds of it has played (a bounded
+    // wait), so that it ends with the pairs the source gave last. When it returns, the source is
+    // not called again.
+    virtual void stopPlayback() = 0;
+    // The code of the last playback call that failed, 0 when it succeeded; the library's own
+    // numbers, as lastErrorCode().
+    virtual int lastPlaybackErrorCode() const = 0;
 
     // The code of the last call that failed, 0 when the last call succeeded. Codes are the
     // library's own numbers, so that they can be looked up in its documentation.

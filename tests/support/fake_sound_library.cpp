@@ -1,11 +1,14 @@
 #include "fake_sound_library.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scope {
 
-void FakeSoundLibrary::record(std::string name, std::vector<std::int64_t> args) {
-    m_lastError = 0;
+void FakeSoundLibrary::record(std::string name, std::vector<std::int64_t> args, bool capture) {
+    const std::lock_guard lock(m_recordMutex);
+    if (capture)
+        m_lastError = 0;
     calls.push_back(Call{std::move(name), std::move(args)});
 }
 
@@ -80,6 +83,64 @@ bool FakeSoundLibrary::endStream(int code) {
     CaptureSink* sink = m_sink;
     m_sink = nullptr;
     sink->streamEnded(code);
+    return true;
+}
+
+std::vector<std::string> FakeSoundLibrary::outputs() {
+    record("outputs", {}, false);
+    m_lastPlaybackError = 0;
+    return outputNames;
+}
+
+void FakeSoundLibrary::selectOutput(int index) {
+    record("selectOutput", {index}, false);
+    m_lastPlaybackError = 0;
+    m_selectedOutput = index;
+}
+
+bool FakeSoundLibrary::startPlayback(int rate, PlaybackSource& source) {
+    record("startPlayback", {rate}, false);
+    if (!playbackStartResult) {
+        m_lastPlaybackError = playbackErrorCode;
+        return false;
+    }
+    m_lastPlaybackError = 0;
+    const std::lock_guard lock(m_sinkMutex);
+    m_source = &source;
+    return true;
+}
+
+bool FakeSoundLibrary::isPlaying() {
+    record("isPlaying", {}, false);
+    const std::lock_guard lock(m_sinkMutex);
+    return m_source != nullptr;
+}
+
+void FakeSoundLibrary::stopPlayback() {
+    record("stopPlayback", {}, false);
+    m_lastPlaybackError = 0;
+    const std::lock_guard lock(m_sinkMutex);
+    m_source = nullptr;
+}
+
+int FakeSoundLibrary::lastPlaybackErrorCode() const {
+    return m_lastPlaybackError;
+}
+
+bool FakeSoundLibrary::pull(void* bytes, std::size_t size, const PlaybackInfo& info) {
+    const std::lock_guard lock(m_sinkMutex);
+    if (m_source == nullptr)
+        return false;
+    m_source->playbackBlock(bytes, size, info);
+    return true;
+}
+
+bool FakeSoundLibrary::endPlayback(int code) {
+    const std::lock_guard lock(m_sinkMutex);
+    if (m_source == nullptr)
+        return false;
+    PlaybackSource* source = std::exchange(m_source, nullptr);
+    source->playbackEnded(code);
     return true;
 }
 

@@ -26,8 +26,10 @@ public:
     };
 
     // The calls made so far, in order. Arguments: open(); inputs(); selectInput(index);
-    // start(rate); isCapturing(); stop(). The sink is not recorded; name(), lastErrorCode(),
-    // errorText() and errorKind() only read and are not recorded either.
+    // start(rate); isCapturing(); stop(); outputs(); selectOutput(index); startPlayback(rate);
+    // isPlaying(); stopPlayback(). The sink is not recorded; name(), lastErrorCode(),
+    // errorText() and errorKind() only read and are not recorded either. Read it only while no
+    // other thread calls the library.
     std::vector<Call> calls;
 
     // Script knobs.
@@ -40,6 +42,10 @@ public:
     std::string errorWords = "fake error";
     SoundErrorKind kind = SoundErrorKind::Other;
     std::string libraryName = "Fake";
+    std::vector<std::string> outputNames;
+    bool playbackStartResult = true;
+    // What lastPlaybackErrorCode() reports after a failed startPlayback().
+    int playbackErrorCode = 0;
 
     std::string name() const override;
     bool open() override;
@@ -48,6 +54,12 @@ public:
     bool start(int rate, CaptureSink& sink) override;
     bool isCapturing() override;
     void stop() override;
+    std::vector<std::string> outputs() override;
+    void selectOutput(int index) override;
+    bool startPlayback(int rate, PlaybackSource& source) override;
+    bool isPlaying() override;
+    void stopPlayback() override;
+    int lastPlaybackErrorCode() const override;
     int lastErrorCode() const override;
     std::string errorText(int code) const override;
     SoundErrorKind errorKind(int code) const override;
@@ -60,15 +72,23 @@ public:
     // isCapturing() turns false. Returns false, and tells nothing, when no capture runs.
     bool endStream(int code);
 
-    // The input chosen by the last selectInput(), -1 before any.
+    // Asks the running playback's source for `size` bytes, from the calling thread, as the audio
+    // thread would. Returns false, and asks nothing, when no playback runs.
+    bool pull(void* bytes, std::size_t size, const PlaybackInfo& info = {});
+    // Ends the running playback as a failing stream would. False when none runs.
+    bool endPlayback(int code);
+
+    // The input chosen by the last selectInput(), -1 before any; the output likewise.
     int selectedInput() const { return m_selected; }
+    int selectedOutput() const { return m_selectedOutput; }
     // The names of the calls so far, in order; convenient for checking sequences.
     std::vector<std::string> callNames() const;
     // How many calls named `name` were made.
     std::size_t count(const std::string& name) const;
 
 private:
-    void record(std::string name, std::vector<std::int64_t> args);
+    // Records a call; a capture call also clears the capture's last error.
+    void record(std::string name, std::vector<std::int64_t> args, bool capture = true);
 
     int m_lastError = 0;
     int m_selected = -1;
@@ -76,6 +96,11 @@ private:
     // GUI thread.
     mutable std::mutex m_sinkMutex;
     CaptureSink* m_sink = nullptr;
+    // The capture's control thread and the playback's may both record calls.
+    std::mutex m_recordMutex;
+    int m_lastPlaybackError = 0;
+    int m_selectedOutput = -1;
+    PlaybackSource* m_source = nullptr;
 };
 
 } // namespace scope
