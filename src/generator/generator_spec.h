@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "generator/generator_settings.h"
+
+namespace scope {
+
+// The generator's settings as one line of text, as the command line takes them:
+//
+//   SPEC    := CHANNEL [ "," CHANNEL ]          each channel at most once; one not named is off
+//   CHANNEL := ( "left" | "right" ) "=" SIGNAL
+//   SIGNAL  := "off"
+//            | ( "sine" | "square" | "triangle" | "sawtooth" ) ":" FREQ [ ":" LEVEL ] { ":" OPTION }
+//            | ( "white" | "pink" ) [ ":" LEVEL ] { ":" OPTION }
+//            | "dc" ":" LEVEL { ":" OPTION }
+//            | "sweep" ":" FREQ ":" FREQ ":" SECONDS [ ":" LEVEL ] { ":" OPTION }
+//            | "left" { ":" OPTION }            the right channel only: as the left
+//   FREQ    := hertz, a decimal with at most three places, from 0.01 (to half the rate)
+//   LEVEL   := NUMBER [ "dB" ]                  dBFS, 0 or below; -6 if none is given
+//            | NUMBER "%"                       percent of full scale, 0 to 100
+//   SECONDS := NUMBER                           a sweep's duration, 0.001 to 86400
+//   OPTION  := "offset=" NUMBER [ "%" ]         DC offset in percent of full scale, -100 to 100
+//            | "duty=" NUMBER [ "%" ]           a square's duty cycle in percent, 0 to 100
+//            | "phase=" NUMBER                  the right channel only: degrees it leads the
+//                                               left, 0 to 360
+//            | "once" | "repeat"                a sweep: played once (the default) or repeated
+//
+// for example "left=sine:1000:-6,right=square:450:-12:duty=25" or
+// "left=sweep:20:20000:10:-3:repeat,right=left:phase=90". Upper and lower case are alike; spaces
+// are not allowed. The highest frequency depends on the rate and is checked with
+// settingsProblem() once the rate is known.
+
+// What is wrong with a spec.
+enum class SpecErrorKind : std::uint8_t {
+    None,
+    Empty,
+    // A channel is neither "left" nor "right", or has no "=".
+    BadChannel,
+    RepeatedChannel,
+    UnknownWaveform,
+    // A waveform lacks a value it needs (a frequency, a level).
+    MissingValue,
+    // A number does not read as one, or a frequency has more than three decimal places.
+    BadNumber,
+    // A value is outside its range (a level above 0 dBFS, a duty cycle above 100 %, …).
+    OutOfRange,
+    UnknownOption,
+    // An option that does not apply here ("phase=" on the left, "duty=" on a sine, …), or "left"
+    // on the left channel.
+    NotApplicable,
+};
+
+struct SpecError {
+    SpecErrorKind kind = SpecErrorKind::None;
+    // The part of the spec that is wrong, as it was written.
+    std::string part;
+};
+
+struct SpecResult {
+    std::optional<GeneratorSettings> settings;
+    SpecError error;
+};
+
+SpecResult parseGeneratorSpec(std::string_view spec);
+
+// The spec that parses back to `settings` (a setting's value that no spec gives, such as the
+// duty cycle of a sine, is left out).
+std::string formatGeneratorSpec(const GeneratorSettings& settings);
+
+} // namespace scope

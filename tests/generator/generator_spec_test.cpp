@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/generator_spec.h"
+
+namespace scope {
+namespace {
+
+ChannelSettings wave(Waveform waveform, std::int64_t milliHz, double level,
+                     LevelUnit unit = LevelUnit::Dbfs) {
+    ChannelSettings channel;
+    channel.waveform = waveform;
+    channel.frequencyMilliHz = milliHz;
+    channel.level = level;
+    channel.levelUnit = unit;
+    return channel;
+}
+
+TEST(GeneratorSpecTest, GoodSpecsGiveTheirSettings) {
+    struct Case {
+        const char* spec;
+        GeneratorSettings expected;
+    };
+    std::vector<Case> cases;
+    {
+        GeneratorSettings s;
+        s.left = wave(Waveform::Sine, 1000000, -6);
+        s.right = wave(Waveform::Square, 450000, -12);
+        cases.push_back({"left=sine:1000:-6,right=square:450:-12", s});
+    }
+    {
+        GeneratorSettings s;
+        s.right = wave(Waveform::Triangle, 10, 50, LevelUnit::Percent);
+        s.right.offsetPercent = -10;
+        cases.push_back({"right=triangle:0.01:50%:offset=-10%", s});
+    }
+    {
+        GeneratorSettings s;
+        s.left = wave(Waveform::Square, 1234567, -3);
+        s.left.dutyPercent = 25;
+        cases.push_back({"LEFT=Square:1234.567:-3dB:duty=25", s});
+    }
+    {
+        GeneratorSettings s;
+        s.left = wave(Waveform::Sawtooth, 20000000, -6);
+        s.rightAsLeft = true;
+        s.rightPhaseDegrees = 90;
+        cases.push_back({"left=sawtooth:20000,right=left:phase=90", s});
+    }
+    {
+        GeneratorSettings s;
+        s.left = wave(Waveform::Sweep, 1000000, -1);
+        s.left.sweepFromMilliHz = 20000;
+        s.left.sweepToMilliHz = 20000000;
+        s.left.sweepSeconds = 2.5;
+        s.left.sweepRepeats = true;
+        s.right = wave(Waveform::PinkNoise, 1000000, -6);
+        cases.push_back({"left=sweep:20:20000:2.5:-1:repeat,right=pink", s});
+    }
+    {
+        GeneratorSettings s;
+        s.left = wave(Waveform::Dc, 1000000, 30, LevelUnit::Percent);
+        s.right = wave(Waveform::WhiteNoise, 1000000, -20);
+        s.right.offsetPercent = 5;
+        cases.push_back({"left=dc:30%,right=white:-20:offset=5", s});
+    }
+    {
+        GeneratorSettings s;
+        s.right = wave(Waveform::Sine, 997000, 0);
+        s.rightPhaseDegrees = 180;
+        cases.push_back({"left=off,right=sine:997:0:phase=180", s});
+    }
+    for (const Case& c : cases) {
+        const SpecResult result = parseGeneratorSpec(c.spec);
+        ASSERT_TRUE(result.settings.has_value()) << c.spec << ": " << result.error.part;
+        EXPECT_EQ(*result.settings, c.expected) << c.spec;
+        // The spec written back reads as the same settings.
+        const std::string written = formatGeneratorSpec(*result.settings);
+        const SpecResult again = parseGeneratorSpec(written);
+        ASSERT_TRUE(again.settings.has_value()) << written;
+        EXPECT_EQ(*again.settings, c.expected) << written;
+    }
+}
+
+TEST(GeneratorSpecTest, BadSpecsSayWhatIsWrongAndWhere) {
+    struct Case {
+        const char* spec;
+        SpecErrorKind kind;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"", SpecErrorKind::Empty, ""},
+        {"middle=sine:1000", SpecErrorKind::BadChannel, "middle=sine:1000"},
+        {"left", SpecErrorKind::BadChannel, "left"},
+        {"left=sine:1000,left=off", SpecErrorKind::RepeatedChannel, "left=off"},
+        {"left=off,right=off,left=off", SpecErrorKind::RepeatedChannel, "left=off,right=off,left=off"},
+        {"left=noise", SpecErrorKind::UnknownWaveform, "noise"},
+        {"left=sine", SpecErrorKind::MissingValue, "sine"},
+        {"left=sweep:20:20000", SpecErrorKind::MissingValue, "sweep:20:20000"},
+        {"left=dc", SpecErrorKind::MissingValue, "dc"},
+        {"left=sine:1k", SpecErrorKind::BadNumber, "1k"},
+        {"left=sine:1000.0001", SpecErrorKind::BadNumber, "1000.0001"},
+        {"left=sine:-5", SpecErrorKind::BadNumber, "-5"},
+        {"left=sine:0.009", SpecErrorKind::OutOfRange, "0.009"},
+        {"left=sine:1000:+3", SpecErrorKind::OutOfRange, "+3"},
+        {"left=sine:1000:120%", SpecErrorKind::OutOfRange, "120%"},
+        {"left=sine:1000:loud", SpecErrorKind::BadNumber, "loud"},
+        {"left=sine:1000:1e1", SpecErrorKind::BadNumber, "1e1"},
+        {"left=sine:1000:-6:-3", SpecErrorKind::UnknownOption, "-3"},
+        {"left=sine:1000:-6:volume=3", SpecErrorKind::UnknownOption, "volume=3"},
+        {"left=sine:1000:-6:duty=30", SpecErrorKind::NotApplicable, "duty=30"},
+        {"left=sine:1000:phase=90", SpecErrorKind::NotApplicable, "phase=90"},
+        {"left=square:100:duty=101", SpecErrorKind::OutOfRange, "duty=101"},
+        {"left=sine:100:offset=-150%", SpecErrorKind::OutOfRange, "offset=-150%"},
+        {"right=sine:100:phase=400", SpecErrorKind::OutOfRange, "phase=400"},
+        {"left=sine:100:repeat", SpecErrorKind::NotApplicable, "repeat"},
+        {"left=sweep:20:20000:0", SpecErrorKind::OutOfRange, "0"},
+        {"left=left", SpecErrorKind::NotApplicable, "left"},
+        {"right=left:offset=5", SpecErrorKind::NotApplicable, "offset=5"},
+        {"left=off:-6", SpecErrorKind::UnknownOption, "-6"},
+        {"left=sine:1000 ", SpecErrorKind::BadNumber, "1000 "},
+    };
+    for (const Case& c : cases) {
+        const SpecResult result = parseGeneratorSpec(c.spec);
+        EXPECT_FALSE(result.settings.has_value()) << c.spec;
+        EXPECT_EQ(result.error.kind, c.kind) << c.spec;
+        EXPECT_EQ(result.error.part, c.part) << c.spec;
+    }
+}
+
+TEST(GeneratorSpecTest, TheHighestFrequencyIsHalfTheRate) {
+    const SpecResult result = parseGeneratorSpec("left=sine:24000.001,right=sweep:20:24000:1");
+    ASSERT_TRUE(result.settings.has_value());
+    EXPECT_EQ(settingsProblem(*result.settings, 48000), SettingsProblem::FrequencyOutOfRange);
+    EXPECT_EQ(settingsProblem(*result.settings, 48002), SettingsProblem::None);
+    GeneratorSettings settings = *result.settings;
+    settings.left.frequencyMilliHz = 24000000;
+    EXPECT_EQ(settingsProblem(settings, 48000), SettingsProblem::None);
+    settings.right.sweepToMilliHz = 24000001;
+    EXPECT_EQ(settingsProblem(settings, 48000), SettingsProblem::FrequencyOutOfRange);
+}
+
+} // namespace
+} // namespace scope
