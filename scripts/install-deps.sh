@@ -22,6 +22,9 @@ all)
     pipewire pipewire-bin wireplumber libpipewire-0.3-modules dbus-daemon
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra sox
     openbox x11-utils xdotool ccache
+    # scripts/cross-check.sh: the compilers for 64-bit ARM Linux and Windows, the emulators the
+    # tests run under, and GoogleTest's sources to build for each
+    g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64 wine64 googletest
   )
   ;;
 *)

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/rounding.h"
+#include "rounding_cases.h"
 
 namespace scope {
 namespace {
@@ -102,6 +103,68 @@ std::int64_t hardwareRound(long double value) {
     if (value >= -lowest)
         return std::numeric_limits<std::int64_t>::max();
     return static_cast<std::int64_t>(std::rintl(value));
+}
+
+// The shared cases: Extended gives each case's integer; double precision gives the other one the
+// case names, so the case tells the two apart; and where the processor has the x87 format, the
+// hardware gives the same integer as Extended.
+std::int64_t inDouble(const rounding_cases::Product& c) {
+    return static_cast<std::int64_t>(std::nearbyint(static_cast<double>(c.integer) * c.real));
+}
+
+std::int64_t inDouble(const rounding_cases::Quotient& c) {
+    return static_cast<std::int64_t>(
+        std::nearbyint(static_cast<double>(c.numerator) / static_cast<double>(c.denominator)));
+}
+
+std::int64_t inDouble(const rounding_cases::Row& c) {
+    // The product is stored apart, so that no processor fuses it with the subtraction.
+    const volatile double product = c.factor * c.sample;
+    return static_cast<std::int64_t>(std::nearbyint((static_cast<double>(c.top) - product) * c.scale));
+}
+
+void expectProductRoundsAlike(const rounding_cases::Product& c) {
+    EXPECT_EQ(roundHalfEven(Extended(c.integer) * Extended(c.real)), c.rounded)
+        << c.integer << " * " << c.real;
+    EXPECT_EQ(inDouble(c), c.inDouble) << c.integer << " * " << c.real;
+    if constexpr (HardwareExtended) {
+        const long double hardware = static_cast<long double>(c.integer) * static_cast<long double>(c.real);
+        EXPECT_EQ(hardwareRound(hardware), c.rounded) << c.integer << " * " << c.real;
+    }
+}
+
+TEST(RoundingCases, ProductsOfAnIntegerAndARealRoundAlikeEverywhere) {
+    for (const rounding_cases::Product& c : rounding_cases::columns)
+        expectProductRoundsAlike(c);
+    for (const rounding_cases::Product& c : rounding_cases::products)
+        expectProductRoundsAlike(c);
+}
+
+TEST(RoundingCases, QuotientsOfIntegersRoundAlikeEverywhere) {
+    for (const rounding_cases::Quotient& c : rounding_cases::quotients) {
+        EXPECT_EQ(roundHalfEven(Extended(c.numerator) / Extended(c.denominator)), c.rounded)
+            << c.numerator << " / " << c.denominator;
+        EXPECT_EQ(inDouble(c), c.inDouble) << c.numerator << " / " << c.denominator;
+        if constexpr (HardwareExtended) {
+            const long double hardware =
+                static_cast<long double>(c.numerator) / static_cast<long double>(c.denominator);
+            EXPECT_EQ(hardwareRound(hardware), c.rounded) << c.numerator << " / " << c.denominator;
+        }
+    }
+}
+
+TEST(RoundingCases, ReviewRowsRoundAlikeEverywhere) {
+    for (const rounding_cases::Row& c : rounding_cases::rows) {
+        const Extended row = (Extended(c.top) - Extended(c.factor) * Extended(c.sample)) * Extended(c.scale);
+        EXPECT_EQ(roundHalfEven(row), c.rounded) << c.top << " - " << c.factor << " * " << c.sample;
+        EXPECT_EQ(inDouble(c), c.inDouble) << c.top << " - " << c.factor << " * " << c.sample;
+        if constexpr (HardwareExtended) {
+            const long double hardware =
+                (static_cast<long double>(c.top) - static_cast<long double>(c.factor) * c.sample) *
+                static_cast<long double>(c.scale);
+            EXPECT_EQ(hardwareRound(hardware), c.rounded) << c.top << " - " << c.factor << " * " << c.sample;
+        }
+    }
 }
 
 TEST(Extended, AgreesBitForBitWithTheHardwareExtendedFormat) {

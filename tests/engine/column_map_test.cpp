@@ -5,6 +5,7 @@
 
 #include "engine/column_map.h"
 #include "engine_probe.h"
+#include "rounding_cases.h"
 
 namespace scope::test {
 namespace {
@@ -60,6 +61,22 @@ TEST(ColumnMap, RunsMatchOnTheScalesThatDecideTies) {
                                c.length);
     // The tie of width 518 over 444 pairs: position 9 lands on column 11.
     EXPECT_EQ(ColumnMap(518.0 / 444.0).runAt(9).column, 11);
+}
+
+TEST(ColumnMap, SharedColumnCasesLandOnTheirColumnsEverywhere) {
+    for (const rounding_cases::Product& c : rounding_cases::columns) {
+        const ColumnMap map(c.real);
+        EXPECT_EQ(map.columnAt(c.integer), c.rounded) << c.integer << " * " << c.real;
+        // The run asked for from the position itself.
+        const ColumnMap::Run run = map.runAt(c.integer);
+        EXPECT_GT(run.end, c.integer) << c.integer << " * " << c.real;
+        // Walked run by run from the start of the sweep, as the live sweep walks.
+        std::int64_t position = 0;
+        while (map.runAt(position).end <= c.integer)
+            position = map.runAt(position).end;
+        EXPECT_EQ(map.runAt(position).column, c.rounded) << c.integer << " * " << c.real;
+        EXPECT_EQ(run.column, c.rounded) << c.integer << " * " << c.real;
+    }
 }
 
 TEST(ColumnMap, NegativeZeroAndHugeScales) {
