@@ -3,15 +3,14 @@
 # 64-bit Windows, runs the tests under qemu-user and under Wine, and prints each target's
 # GoogleTest summaries and its build and test times. Exits non-zero when a build or a test fails.
 #   scripts/cross-check.sh [build-root]     build trees under build-root (default: build/cross)
+# The builds use ccache where the machine has it; under scripts/test.sh's CCACHE_BASEDIR (the
+# checkout) the default build root, inside the checkout, reuses what an earlier clone compiled.
 # The compilers, qemu-user and Wine come from scripts/install-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_root=$PWD
 build_root=${1:-$source_root/build/cross}
 jobs=${CROSS_JOBS:-$(nproc)}
-# As in scripts/test.sh: paths relative to the checkout, so that a fresh clone reuses what an
-# earlier one compiled.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$source_root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 mkdir -p "$build_root"
 build_root=$(cd "$build_root" && pwd)
 
