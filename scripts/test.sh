@@ -2,7 +2,8 @@
 # Installs what is missing, checks the format, then builds and runs every test: the whole suite in
 # the release and asan kinds (the throughput tests, label perf, apart), the long checks (labels
 # sound-long and window-manager-long) once in release, clang-tidy and a smoke run of each benchmark on the
-# release build, and the capture tests in the tsan kind. Exits non-zero
+# release build, the capture tests in the tsan kind, and the Qt-free core and engine cross-built
+# for arm64 and Windows (scripts/cross-check.sh). Exits non-zero
 # on any failure; a failed throughput test is reported loudly but does not fail the run, since a
 # shared machine can be too busy to keep up for reasons that are not the program's.
 set -euo pipefail
@@ -124,6 +125,11 @@ step "tsan (capture)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target capture_tests capture_sound_tests
 ctest --preset tsan -L capture -LE "perf|long" || status=1
+
+# The Qt-free modules and their tests cross-built for 64-bit ARM Linux (run under qemu-user) and
+# for Windows (run under Wine): the same results on other processors and systems.
+step "cross-built core and engine (arm64, windows)"
+bash scripts/cross-check.sh || status=1
 print_step_times
 
 if [ $perf_status -ne 0 ]; then
