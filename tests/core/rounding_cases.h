@@ -5,9 +5,10 @@
 // Rounding cases that every processor and system must decide alike: each is rounded to a 64-bit
 // significand after every operation and then to the nearest integer, halves to even. Most are
 // cases where the same arithmetic in double precision gives another integer (`inDouble`), so a
-// build whose rounding fell back to doubles fails them. The core's tests check every case against
-// Extended, and against the x87 hardware where a processor has it; the engine's tests check the
-// column cases against its column map. The native and the cross-built test programs share them.
+// build whose rounding fell back to doubles fails them; the single operations at the end meet
+// the 64-bit rounding's own ties. The core's tests check every case against Extended, and against
+// the x87 hardware where a processor has it; the engine's tests check the column cases against its
+// column map. The native and the cross-built test programs share them.
 
 namespace scope::rounding_cases {
 
@@ -91,6 +92,30 @@ inline constexpr Row rows[] = {
     {23066, 0x1.6f3b645a1cacp+2, -32600, 0x1.2cp-6, 3847, 3848},
     {38427, 0x1.e116872b020c4p+2, -20520, 0x1.6a8p-7, 2131, 2132},
     {41292, 0x1.e3d70a3d70a3ep+2, 8700, 0x1p-6, -383, -382},
+};
+
+// One operation on two doubles, rounded to a 64-bit significand: the result is hi + lo, two
+// doubles whose sum that precision holds exactly. Each is a case where the rounding to 64 bits
+// meets exactly half of the last place (which goes to the even neighbour), or where a quotient's
+// bits past that half decide it, so that a rounding which took ties another way, or lost those
+// bits, gives another result.
+struct Operation {
+    double a;
+    char op; // '*', '/', '+' or '-'
+    double b;
+    double hi;
+    double lo;
+};
+
+inline constexpr Operation operations[] = {
+    {0x1.72a6df7b5b822p-20, '*', 0x1.4988p+14, 0x1.dd1d5ddc4222ep-6, -0x1.fp-60},
+    {-0x1.f621b328b447ep-9, '*', -0x1.2c7p+10, 0x1.26a596590a899p+2, -0x1.84p-53},
+    {0x1.f8c2ac2dc1aeep+7, '/', 0x1.9abc81dfd0634p+36, 0x1.3a9a3b82ad22dp-29, 0x1.78p-87},
+    {-0x1.4e08df4d95fedp+6, '/', -0x1.0d524fbf2a71p+20, 0x1.3d831fc7b3a11p-14, 0x1.eb8p-68},
+    {-0x1.e19d09131bb98p-10, '+', 0x1.56e2e51ba1b6ep-23, -0x1.e19251fbf2dc7p-10, -0x1.24p-65},
+    {-0x1.78deb1eb4ebcep+4, '+', -0x1.1197388b7e832p-9, -0x1.78e73ea51318dp+4, -0x1.06p-50},
+    {0x1.d6cc89e8fbee2p+10, '-', -0x1.b2382f89fe8a6p+23, 0x1.b246e5ee4dd24p+23, -0x1.2p-34},
+    {0x1.20b4c6eb85ebfp-5, '-', 0x1.66dee519f5dc6p+7, -0x1.66ccd9cd8724p+7, -0x1.4p-49},
 };
 
 } // namespace scope::rounding_cases

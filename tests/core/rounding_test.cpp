@@ -167,6 +167,32 @@ TEST(RoundingCases, ReviewRowsRoundAlikeEverywhere) {
     }
 }
 
+template <typename Real> Real applied(const rounding_cases::Operation& c, Real a, Real b) {
+    switch (c.op) {
+    case '*':
+        return a * b;
+    case '/':
+        return a / b;
+    case '+':
+        return a + b;
+    default:
+        return a - b;
+    }
+}
+
+TEST(RoundingCases, OperationsRoundToTheir64BitResultAlikeEverywhere) {
+    for (const rounding_cases::Operation& c : rounding_cases::operations) {
+        EXPECT_EQ(applied(c, Extended(c.a), Extended(c.b)), Extended(c.hi) + Extended(c.lo))
+            << c.a << ' ' << c.op << ' ' << c.b;
+        if constexpr (HardwareExtended) {
+            const long double hardware =
+                applied(c, static_cast<long double>(c.a), static_cast<long double>(c.b));
+            EXPECT_EQ(hardware, static_cast<long double>(c.hi) + static_cast<long double>(c.lo))
+                << c.a << ' ' << c.op << ' ' << c.b;
+        }
+    }
+}
+
 TEST(Extended, AgreesBitForBitWithTheHardwareExtendedFormat) {
     if constexpr (!HardwareExtended) {
         GTEST_SKIP() << "this processor has no 64-bit-significand long double to compare with";
