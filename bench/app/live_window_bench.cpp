@@ -72,6 +72,9 @@ void liveWindowAt192kHz(benchmark::State& state) {
     QProcess::execute(QStringLiteral("pactl"),
                       {QStringLiteral("set-default-source"), QStringLiteral("scope_192000.monitor")});
     scope::ControlPanel* panel = oscilloscope->controlPanel();
+    // The input list comes once the library has opened, off the GUI thread.
+    for (int waited = 0; !panel->inputsListed() && waited < 10000; waited += 10)
+        pump(10);
     auto* inputs = panel->findChild<QComboBox*>(QStringLiteral("inputCombo"));
     // PortAudio reaches the server through ALSA's `pulse` device; PulseAudio's default input is
     // the default source set above.

@@ -194,6 +194,10 @@ void Oscilloscope::joinEngine() {
 }
 
 void Oscilloscope::joinCaptureSession() {
+    // Which library captures may be known only once it has opened, when its inputs come.
+    QObject::connect(m_captureSession.get(), &CaptureSession::inputsListed, window(), [this] {
+        m_help->nameSoundLibrary(QString::fromStdString(m_captureSession->library().name()));
+    });
     QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, window(),
                      link([this](SampleBlock block) { deliverBlock(block); }));
     // A recording comes from the input and takes the rate of the capture that records it,

@@ -1,7 +1,10 @@
 #include "app/start_options.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMetaObject>
+
+#include <cstdio>
 
 #include "app/main_window.h"
 #include "app/oscilloscope.h"
@@ -9,23 +12,6 @@
 #include "panel/control_panel.h"
 
 namespace scope {
-
-std::optional<int> findInput(const QString& choice, const QStringList& names) {
-    bool isIndex = !choice.isEmpty();
-    for (const QChar c : choice)
-        isIndex = isIndex && c >= u'0' && c <= u'9';
-    if (isIndex) {
-        bool ok = false;
-        const int index = choice.toInt(&ok);
-        if (ok && index < names.size())
-            return index;
-        return std::nullopt;
-    }
-    const qsizetype found = names.indexOf(choice);
-    if (found < 0)
-        return std::nullopt;
-    return static_cast<int>(found);
-}
 
 QString unknownInputMessage(const QString& choice) {
     return QStringLiteral("--input: no input \"%1\"; --list-inputs shows them").arg(choice);
@@ -55,10 +41,19 @@ void applyScreenOptions(ScreenExtras& extras, const StartOptions& options) {
 std::optional<QString> applyStartOptions(Oscilloscope& window, const StartOptions& options) {
     ControlPanel& panel = *window.controlPanel();
     if (options.input) {
-        const std::optional<int> index = findInput(*options.input, panel.inputNames());
-        if (!index)
+        if (panel.inputsListed() && !findInput(*options.input, panel.inputNames()))
             return unknownInputMessage(*options.input);
-        panel.chooseInput(*index);
+        // A list that comes later without the input ends the program as a refused command line
+        // does; nothing has been started then.
+        QObject::connect(&panel, &ControlPanel::inputRefused, &panel, [](const QString& choice) {
+            std::fputs(QStringLiteral("oscilloscope: %1\n")
+                           .arg(unknownInputMessage(choice))
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            QCoreApplication::exit(BadCommandLineExitCode);
+        });
+        panel.chooseInput(*options.input);
     }
     if (options.rate)
         panel.typeRate(*options.rate);

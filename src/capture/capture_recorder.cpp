@@ -163,8 +163,18 @@ CaptureRecorder::~CaptureRecorder() {
 }
 
 void CaptureRecorder::open() {
-    if (!d->library.open())
-        emit openFailed(d->library.lastErrorCode());
+    d->control.post([&library = d->library, mailbox = d->mailbox] {
+        const bool opened = library.open();
+        const int code = opened ? 0 : library.lastErrorCode();
+        std::vector<std::string> names = library.inputs();
+        mailbox->post([=](CaptureRecorder& recorder) { recorder.openFinished(opened, code, names); });
+    });
+}
+
+void CaptureRecorder::openFinished(bool opened, int code, const std::vector<std::string>& names) {
+    if (!opened)
+        emit openFailed(code);
+    emit inputsListed(names);
 }
 
 void CaptureRecorder::start(std::int32_t rate, int input) {
@@ -201,6 +211,7 @@ void CaptureRecorder::startFinished(std::uint64_t capture, bool started, int cod
         return;
     if (started) {
         d->signalWatch.start();
+        emit this->started();
         return;
     }
     releaseCapture();
@@ -249,8 +260,10 @@ void CaptureRecorder::postStop() {
 }
 
 void CaptureRecorder::stopFinished(std::uint64_t stopNumber) {
-    if (stopNumber == d->stopNumber)
-        d->stopWatch.stop();
+    if (stopNumber != d->stopNumber)
+        return;
+    d->stopWatch.stop();
+    emit stopped();
 }
 
 bool CaptureRecorder::isRunning() const {

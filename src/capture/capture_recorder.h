@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "capture/sound_library.h"
 #include "engine/engine_types.h"
@@ -19,9 +21,8 @@ class CaptureRing;
 // wakes the GUI thread (an eventfd watched by a QSocketNotifier), which drains the ring, at most
 // about 30 times a second however small the blocks. The library's start and stop, which can wait
 // on a sound server, run on a control thread of the recorder's own, so the GUI thread never waits
-// on the server: start() and stop() return at once and their outcome arrives later as an event.
-// Once start-up has opened the library and listed its inputs, only that thread calls it (the
-// error texts aside, which only look codes up).
+// on the server: open(), start() and stop() return at once and their outcome arrives later as an
+// event. Only that thread calls the library (the error texts aside, which only look codes up).
 //
 // Nothing is lost silently: a pair the ring cannot take, a hole or overflow the library reports,
 // or a shortfall against the stream clock becomes a report on pairsLost, made after every
@@ -47,8 +48,9 @@ public:
     // hangs is left behind, so that the program can still exit.
     ~CaptureRecorder() override;
 
-    // Connects the library to the sound system, on the calling thread, before any capture. On
-    // failure openFailed gets the library's code, also when it is 0.
+    // Connects the library to the sound system and lists its inputs, on the control thread, ahead
+    // of any start asked for later. Returns at once; on failure openFailed gets the library's
+    // code, also when it is 0, and then inputsListed gets whatever the library lists.
     void open();
     // Starts capturing from `input` (an index into the library's inputs, -1 for the default) at
     // `rate` pairs per second. Returns at once; a failure arrives later on
@@ -74,6 +76,12 @@ signals:
     void blockReady(SampleBlock block);
     // The library's code when open() failed.
     void openFailed(std::int32_t code);
+    // The library's inputs, in its order, once open() has asked for them.
+    void inputsListed(const std::vector<std::string>& names);
+    // The library started the capture asked for last; blocks may come before this.
+    void started();
+    // The library has returned from the last stop asked of it: it holds no stream of ours.
+    void stopped();
     // A start failed, with the library's code (0 when it gave none); capture is not running.
     void startFailed(std::int32_t code);
     // Pairs lost before they reached the program, and why, reported after the pairs that came
@@ -93,6 +101,7 @@ private:
     class ResultMailbox;
     void takeResults();
     void onWake();
+    void openFinished(bool opened, int code, const std::vector<std::string>& names);
     void startFinished(std::uint64_t capture, bool started, int code);
     void stopFinished(std::uint64_t stopNumber);
     void releaseCapture();

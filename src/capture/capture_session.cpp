@@ -8,21 +8,35 @@ CaptureSession::CaptureSession(SoundLibrary& library, QObject* parent)
     , m_recorder(library) {
     connect(&m_recorder, &CaptureRecorder::blockReady, this, &CaptureSession::blockArrived);
     connect(&m_recorder, &CaptureRecorder::openFailed, this, &CaptureSession::openFailed);
-    connect(&m_recorder, &CaptureRecorder::pairsLost, this, &CaptureSession::pairsLost);
+    connect(&m_recorder, &CaptureRecorder::inputsListed, this, [this](const std::vector<std::string>& names) {
+        m_inputs = names;
+        m_inputsKnown = true;
+        // A capture started from an input before the list came takes its name now.
+        if (m_input >= 0 && static_cast<std::size_t>(m_input) < m_inputs.size() && m_inputName.empty())
+            m_inputName = m_inputs[static_cast<std::size_t>(m_input)];
+        emit inputsListed();
+    });
+    connect(&m_recorder, &CaptureRecorder::started, this, [this] {
+        if (m_state == CaptureState::Starting)
+            setState(CaptureState::Running);
+    });
+    connect(&m_recorder, &CaptureRecorder::stopped, this, [this] {
+        if (m_state == CaptureState::Stopping)
+            setState(CaptureState::Stopped);
+    });
+    connect(&m_recorder, &CaptureRecorder::pairsLost, this, [this](const PairLoss& loss) {
+        m_lastLoss = loss;
+        emit pairsLost(loss);
+    });
     connect(&m_recorder, &CaptureRecorder::stopAbandoned, this, &CaptureSession::stopAbandoned);
-    // The recorder has already stopped when it reports these.
-    connect(&m_recorder, &CaptureRecorder::startFailed, this, [this](std::int32_t code) {
-        emit runningChanged(false);
-        emit startFailed(code);
-    });
-    connect(&m_recorder, &CaptureRecorder::noSignal, this, [this] {
-        emit runningChanged(false);
-        emit noSignal();
-    });
-    connect(&m_recorder, &CaptureRecorder::streamEnded, this, [this](std::int32_t code) {
-        emit runningChanged(false);
-        emit streamEnded(code);
-    });
+    // The recorder has already let the capture go when it reports these. A refused start leaves
+    // the library nothing to stop; the others still have the stream stopped.
+    connect(&m_recorder, &CaptureRecorder::startFailed, this,
+            [this](std::int32_t code) { endCapture(CaptureEnd::Reason::StartFailed, code); });
+    connect(&m_recorder, &CaptureRecorder::noSignal, this,
+            [this] { endCapture(CaptureEnd::Reason::NoSignal, 0); });
+    connect(&m_recorder, &CaptureRecorder::streamEnded, this,
+            [this](std::int32_t code) { endCapture(CaptureEnd::Reason::StreamEnded, code); });
 }
 
 CaptureSession::~CaptureSession() {
@@ -33,19 +47,38 @@ void CaptureSession::open() {
     m_recorder.open();
 }
 
-std::vector<std::string> CaptureSession::inputs() const {
-    return m_library.inputs();
-}
-
 void CaptureSession::start(std::int32_t rate, int input) {
     m_rate = rate;
+    m_input = input;
+    const bool listed = input >= 0 && static_cast<std::size_t>(input) < m_inputs.size();
+    m_inputName = listed ? m_inputs[static_cast<std::size_t>(input)] : std::string();
+    m_lastLoss.reset();
+    m_lastEnd.reset();
     m_recorder.start(rate, input);
+    setState(CaptureState::Starting);
     emit runningChanged(true);
 }
 
 void CaptureSession::stop() {
-    m_recorder.stop();
+    if (m_recorder.isRunning()) {
+        m_recorder.stop();
+        setState(CaptureState::Stopping);
+    }
     emit runningChanged(false);
+}
+
+void CaptureSession::setState(CaptureState state) {
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void CaptureSession::endCapture(CaptureEnd::Reason reason, std::int32_t code) {
+    setState(reason == CaptureEnd::Reason::StartFailed ? CaptureState::Stopped : CaptureState::Stopping);
+    m_lastEnd = CaptureEnd{reason, code, m_inputName, m_rate};
+    emit runningChanged(false);
+    emit ended(*m_lastEnd);
 }
 
 } // namespace scope

@@ -29,7 +29,9 @@ inline constexpr std::chrono::milliseconds PulseProbeDeadline{500};
 
 // The sound library to capture through. An explicit Pulse or PortAudio preference is taken as it
 // is; with Auto, the environment variable decides, and without it a PulseAudio server that
-// answers within PulseProbeDeadline. Call from the GUI thread at start-up.
+// answers within PulseProbeDeadline. Returns at once, without asking any server: where the
+// server decides, the library asks it when it is first opened (or used), on the thread that
+// opens it, and is PulseAudio or PortAudio from then on; until then its name() is PulseAudio's.
 std::unique_ptr<SoundLibrary> makeSoundLibrary(SoundSystem preference = SoundSystem::Auto);
 
 } // namespace scope

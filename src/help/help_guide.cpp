@@ -30,7 +30,8 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 } // namespace
 
 HelpGuide::HelpGuide(QWidget* mainWindow, const QString& soundLibraryName)
-    : m_helpWindow(new HelpWindow(mainWindow)) {
+    : m_helpWindow(new HelpWindow(mainWindow))
+    , m_soundLibraryName(soundLibraryName) {
     m_helpWindow->setWindowFlags(kWindowFlags);
     m_helpWindow->setWindowTitle(QStringLiteral("Справка"));
     m_helpWindow->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -70,6 +71,13 @@ HelpGuide::HelpGuide(QWidget* mainWindow, const QString& soundLibraryName)
 
 HelpGuide::~HelpGuide() {
     delete m_helpWindow.data();
+}
+
+void HelpGuide::nameSoundLibrary(const QString& soundLibraryName) {
+    if (soundLibraryName == m_soundLibraryName)
+        return;
+    m_soundLibraryName = soundLibraryName;
+    m_helpText->setPlainText(helpGuideText(soundLibraryName));
 }
 
 void HelpGuide::startUp() {

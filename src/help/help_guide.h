@@ -35,6 +35,10 @@ public:
     // screen's available area, and takes away its close box.
     void startUp();
 
+    // Names `soundLibraryName` in the guide's first line instead, once the program knows which
+    // library it captures through.
+    void nameSoundLibrary(const QString& soundLibraryName);
+
     // A click on "?": the first click shows the window and brings it to the front, the next
     // hides it, and so on.
     void toggle();
@@ -48,6 +52,8 @@ private:
     // release it when it goes first, and not twice when the main window goes first.
     QPointer<HelpWindow> m_helpWindow;
     QPlainTextEdit* m_helpText = nullptr;
+    // The library the guide names.
+    QString m_soundLibraryName;
     // Counts 0, 1, 0, 1, ...: one step per click on "?".
     int helpToggle = 0;
     // Where start-up placed the window, applied again when it is first shown: on X11 a hidden

@@ -9,8 +9,10 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "capture/sound_error_text.h"
+#include "panel/input_choice.h"
 #include "panel/integer_edit.h"
 #include "panel/message_box_queue.h"
 #include "panel/recording_switch.h"
@@ -168,12 +170,13 @@ void ControlPanel::buildRateTimer() {
 
 void ControlPanel::joinControls() {
     connect(&m_session, &CaptureSession::runningChanged, this, &ControlPanel::showCaptureState);
-    connect(&m_session, &CaptureSession::openFailed, this, &ControlPanel::showError);
-    connect(&m_session, &CaptureSession::startFailed, this, &ControlPanel::showError);
-    connect(&m_session, &CaptureSession::streamEnded, this, &ControlPanel::onStreamEnded);
+    // The library opened at the rate the field shows, as the window opens.
+    connect(&m_session, &CaptureSession::openFailed, this,
+            [this](std::int32_t code) { showError(code, m_rateEdit->value().value_or(0)); });
+    connect(&m_session, &CaptureSession::inputsListed, this, &ControlPanel::fillInputList);
+    connect(&m_session, &CaptureSession::ended, this, &ControlPanel::onCaptureEnded);
     connect(&m_session, &CaptureSession::stopAbandoned, this, &ControlPanel::onStopAbandoned);
     connect(&m_session, &CaptureSession::pairsLost, this, &ControlPanel::onLostPairs);
-    connect(&m_session, &CaptureSession::noSignal, this, &ControlPanel::onNoSignal);
 
     connect(m_startButton, &QPushButton::clicked, this, &ControlPanel::startSequence);
     connect(m_stopButton, &QPushButton::clicked, &m_session, &CaptureSession::stop);
@@ -217,17 +220,21 @@ void ControlPanel::startUp() {
     m_lengthEdit->setText(QString::number(lengthDefault));
     applyLength(lengthDefault);
 
-    // A library that cannot open (no server, no input) is reported at once; the window still
-    // opens, with an empty input list.
+    // The sound system answers in its own time: the list fills when it has, and a library that
+    // cannot open (no server, no input) is reported then, while the window already answers.
     m_session.open();
 
+    sendChannelMode();
+}
+
+void ControlPanel::fillInputList() {
+    const int chosen = m_inputCombo->currentIndex();
     for (const std::string& name : m_session.inputs())
         m_inputCombo->addItem(QString::fromStdString(name));
     // Adding the first entry selects it; the list starts with no entry selected, so that a
     // start uses the default input until the user picks one.
-    m_inputCombo->setCurrentIndex(-1);
-
-    sendChannelMode();
+    m_inputCombo->setCurrentIndex(chosen);
+    applyInputChoice();
 }
 
 void ControlPanel::showRate(std::int32_t value) {
@@ -292,8 +299,25 @@ QStringList ControlPanel::inputNames() const {
     return names;
 }
 
-void ControlPanel::chooseInput(int index) {
-    m_inputCombo->setCurrentIndex(index);
+void ControlPanel::chooseInput(const QString& choice) {
+    m_waitingChoice = choice;
+    if (inputsListed())
+        applyInputChoice();
+}
+
+void ControlPanel::applyInputChoice() {
+    if (!m_waitingChoice)
+        return;
+    const QString choice = *std::exchange(m_waitingChoice, std::nullopt);
+    const bool pressed = std::exchange(m_startWaits, false);
+    const std::optional<int> index = findInput(choice, inputNames());
+    if (!index) {
+        emit inputRefused(choice);
+        return;
+    }
+    m_inputCombo->setCurrentIndex(*index);
+    if (pressed)
+        pressStart();
 }
 
 void ControlPanel::typeRate(const QString& text) {
@@ -306,6 +330,10 @@ void ControlPanel::enterSweepLength(const QString& text) {
 }
 
 void ControlPanel::pressStart() {
+    if (m_waitingChoice) {
+        m_startWaits = true;
+        return;
+    }
     m_startButton->click();
 }
 
@@ -330,15 +358,30 @@ void ControlPanel::showGain(std::int32_t position) {
     m_gainLabel->setText(gainText(position));
 }
 
-void ControlPanel::showError(std::int32_t code) {
-    showMessage(QString(), describeSoundError(m_session.library(), code, m_rateEdit->value().value_or(0)));
+void ControlPanel::showError(std::int32_t code, std::int32_t rate) {
+    showMessage(QString(), describeSoundError(m_session.library(), code, rate));
 }
 
-void ControlPanel::onStreamEnded(std::int32_t code) {
+void ControlPanel::onCaptureEnded(const CaptureEnd& end) {
+    switch (end.reason) {
+    case CaptureEnd::Reason::StartFailed:
+        showError(end.code, end.rate);
+        return;
+    case CaptureEnd::Reason::NoSignal:
+        onNoSignal(end);
+        return;
+    case CaptureEnd::Reason::StreamEnded:
+        onStreamEnded(end);
+        return;
+    }
+}
+
+void ControlPanel::onStreamEnded(const CaptureEnd& end) {
     // The session has already stopped and the controls have followed, as after "Стоп". What was
     // recorded stays in the engine, to be reviewed and saved, and is never continued.
+    const std::int32_t code = end.code;
     endRecording();
-    QString reason = plainSoundError(m_session.library().errorKind(code), m_rateEdit->value().value_or(0));
+    QString reason = plainSoundError(m_session.library().errorKind(code), end.rate);
     if (reason.isEmpty())
         reason = plainSoundError(SoundErrorKind::StreamLost, 0);
     showMessage(QStringLiteral("Звук прервался"),
@@ -347,18 +390,19 @@ void ControlPanel::onStreamEnded(std::int32_t code) {
                     .arg(inputName(), reason, errorLine(code)));
 }
 
-void ControlPanel::onNoSignal() {
+void ControlPanel::onNoSignal(const CaptureEnd& end) {
     showMessage(QStringLiteral("Нет сигнала"),
                 QStringLiteral("Вход «%1» не дал ни одного отсчёта за %2 с после пуска на частоте %3 Гц. "
                                "Захват остановлен.\nПроверьте, что вход включён и работает на этой "
                                "частоте, или выберите другую частоту.")
                     .arg(inputName())
                     .arg(CaptureRecorder::NoSignalTimeoutMs / 1000)
-                    .arg(m_session.rate()));
+                    .arg(end.rate));
 }
 
 QString ControlPanel::inputName() const {
-    return m_inputCombo->currentIndex() >= 0 ? m_inputCombo->currentText() : QStringLiteral("по умолчанию");
+    return m_session.input() >= 0 ? QString::fromStdString(m_session.inputName())
+                                  : QStringLiteral("по умолчанию");
 }
 
 void ControlPanel::leaveRecording() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "capture/capture_session.h"
 #include "engine/engine_types.h"
@@ -27,9 +28,10 @@ class TrackBar;
 
 // The strip of controls along the top of the main window: input choice, rate and sweep length,
 // capture start and stop, channel and sync choice, recording switch, review buttons, gain, save,
-// help and exit. Capture itself is the capture session's: the panel asks it to start and stop and
-// follows its state. Everything else the user does goes out on the signals below; the panel knows
-// nothing of the engine.
+// help and exit. Capture itself is the capture session's: the panel asks it to start and stop,
+// and reads from it the state, the inputs, the input and rate in use and why a capture ended.
+// Everything else the user does goes out on the signals below; the panel knows nothing of the
+// engine.
 //
 // GUI thread only. Message boxes (a failed start, an input that went away, lost pairs while
 // recording, a sound server that does not answer) are shown through showMessage.
@@ -41,9 +43,10 @@ public:
     ~ControlPanel() override;
 
     // Runs once, when the window opens: shows and sends the default sweep length (44100 pairs),
-    // opens the sound library (a failure shows a box with the code and what it means), fills the
-    // input list with no entry chosen (a start then uses the default input), and sends the
-    // channel mode.
+    // has the session open the sound library, and sends the channel mode. It returns without
+    // waiting for the sound system: a failure to open shows a box with the code and what it
+    // means when it comes, and the input list is filled, with no entry chosen (a start then uses
+    // the default input), when the session has it.
     void startUp();
     // Shows a value on the processed-rate indicator as it is, in decimal.
     void showRate(std::int32_t value);
@@ -64,12 +67,19 @@ public:
     void showOpenedRecording(std::int32_t rate);
 
     // What the user does with the controls, for the command line's settings: the entries of the
-    // input list; choosing entry `index`; typing text into the rate field; typing text into the
+    // input list; choosing an input; typing text into the rate field; typing text into the
     // sweep length field and pressing Enter; and pressing "Пуск" (when it is enabled).
     QStringList inputNames() const;
-    // The chosen input's entry, or "по умолчанию" when none is chosen (the default input).
+    // Whether the input list has been filled.
+    bool inputsListed() const { return m_session.inputsKnown(); }
+    // The name of the input the running or the last capture uses, or "по умолчанию" when it uses
+    // the default input.
     QString inputName() const;
-    void chooseInput(int index);
+    // Chooses the entry that `choice` names (its index, or its whole name; findInput) as a pick
+    // in the list would: at once when the list is filled, otherwise when it is, and a
+    // pressStart() made meanwhile waits for the choice. When the list has no such entry, nothing
+    // is chosen, a waiting press is dropped and inputRefused(choice) goes out.
+    void chooseInput(const QString& choice);
     void typeRate(const QString& text);
     void enterSweepLength(const QString& text);
     void pressStart();
@@ -97,6 +107,8 @@ signals:
     void reviewRequested(std::int32_t step);
     // The span to review, in screen pixels (0: the whole recording).
     void spanSelected(std::int32_t pixels);
+    // An input chosen with chooseInput() is not in the list.
+    void inputRefused(const QString& choice);
     // "Сохранить", "?" and "Выход" were clicked.
     void saveClicked();
     void helpClicked();
@@ -116,11 +128,14 @@ private:
     void sendSyncMode();
     void showGain(std::int32_t position);
     QString errorLine(std::int32_t code) const;
-    void showError(std::int32_t code);
-    void onStreamEnded(std::int32_t code);
+    void showError(std::int32_t code, std::int32_t rate);
+    void fillInputList();
+    void applyInputChoice();
+    void onCaptureEnded(const CaptureEnd& end);
+    void onStreamEnded(const CaptureEnd& end);
     void onStopAbandoned();
     void onLostPairs(const PairLoss& loss);
-    void onNoSignal();
+    void onNoSignal(const CaptureEnd& end);
     void endRecording();
 
     CaptureSession& m_session;
@@ -130,6 +145,9 @@ private:
     RateMeter m_rateMeter;
     // The indicator shows a review's length, from the review until the next start.
     bool m_reviewLengthShown = false;
+    // An input chosen before the list was filled, and a press of "Пуск" that waits for it.
+    std::optional<QString> m_waitingChoice;
+    bool m_startWaits = false;
 
     // The controls, all owned by the panel as their Qt parent.
     QComboBox* m_inputCombo = nullptr;

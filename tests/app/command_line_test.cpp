@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/oscilloscope.h"
 #include "app/start_options.h"
+#include "capture/capture_session.h"
 #include "fake_sound_library.h"
 #include "panel/control_panel.h"
 #include "support/wait_until.h"
@@ -257,6 +259,13 @@ protected:
         oscilloscope->showMessage = [](const QString&, const QString&) {};
         oscilloscope->startUp();
     }
+    // The input list comes from the library through the event loop.
+    void waitForTheInputList() {
+        ASSERT_TRUE(scope::test::waitUntil([this] {
+            return oscilloscope->controlPanel()->inputsListed() &&
+                   oscilloscope->captureSession()->isLibraryIdle();
+        }));
+    }
 
     template <typename T> T* control(const char* name) const {
         return oscilloscope->controlPanel()->findChild<T*>(QString::fromLatin1(name));
@@ -275,6 +284,8 @@ protected:
 };
 
 TEST_F(StartOptionsInWindow, FieldsAreSetAndStartIsPressedOnceTheLoopRuns) {
+    ASSERT_NO_FATAL_FAILURE(waitForTheInputList());
+    library.calls.clear();
     const CommandLine line = scope::parseCommandLine(
         commandLine({"--input", "Monitor of Speakers", "--rate", "0x2EE00", "--sweep", "100", "--start"}));
     ASSERT_EQ(line.action, Action::Run);
@@ -292,7 +303,35 @@ TEST_F(StartOptionsInWindow, FieldsAreSetAndStartIsPressedOnceTheLoopRuns) {
     EXPECT_EQ(argsOfFirst("start")->at(0), 192000);
 }
 
+TEST_F(StartOptionsInWindow, AnInputGivenBeforeTheListComesIsChosenFromItAndThenStarted) {
+    const CommandLine line = scope::parseCommandLine(
+        commandLine({"--input", "Monitor of Speakers", "--rate", "48000", "--start"}));
+    ASSERT_EQ(line.action, Action::Run);
+    ASSERT_FALSE(oscilloscope->controlPanel()->inputsListed());
+    ASSERT_EQ(scope::applyStartOptions(*oscilloscope, line.options), std::nullopt);
+    EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), -1);
+
+    EXPECT_TRUE(scope::test::waitUntil([this] { return argsOfFirst("start").has_value(); }));
+    EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), 1);
+    EXPECT_EQ(argsOfFirst("selectInput"), (std::vector<std::int64_t>{1}));
+    ASSERT_TRUE(argsOfFirst("start").has_value());
+    EXPECT_EQ(argsOfFirst("start")->at(0), 48000);
+}
+
+TEST_F(StartOptionsInWindow, AnInputTheLateListLacksStartsNothing) {
+    const CommandLine line =
+        scope::parseCommandLine(commandLine({"--input", "Headphones", "--rate", "48000", "--start"}));
+    ASSERT_EQ(line.action, Action::Run);
+    ASSERT_EQ(scope::applyStartOptions(*oscilloscope, line.options), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(waitForTheInputList());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control<QComboBox>("inputCombo")->currentIndex(), -1);
+    EXPECT_EQ(argsOfFirst("start"), std::nullopt);
+    EXPECT_TRUE(control<QPushButton>("startButton")->isEnabled());
+}
+
 TEST_F(StartOptionsInWindow, UnknownInputChangesAndStartsNothing) {
+    ASSERT_NO_FATAL_FAILURE(waitForTheInputList());
     const CommandLine line = scope::parseCommandLine(
         commandLine({"--input", "2", "--rate", "8000", "--sweep", "1000", "--start"}));
     ASSERT_EQ(line.action, Action::Run);

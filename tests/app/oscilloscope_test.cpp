@@ -69,9 +69,11 @@ protected:
     }
     void TearDown() override { oscilloscope.reset(); }
 
+    // Starts the window up and waits until the library has opened and its input list has come.
     void start() {
         oscilloscope->startUp();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(scope::test::waitUntil([this] { return oscilloscope->controlPanel()->inputsListed(); }));
+        settle();
     }
     template <typename T = QAbstractButton> T* control(const char* name) const {
         auto* found = oscilloscope->controlPanel()->findChild<T*>(QString::fromLatin1(name));

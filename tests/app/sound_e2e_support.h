@@ -210,8 +210,9 @@ public:
         library.reset();
     }
 
-    // Builds and starts the window over `soundLibrary`, which it keeps until the test ends.
-    void openWindow(std::unique_ptr<SoundLibrary> soundLibrary) {
+    // Builds and starts the window over `soundLibrary`, which it keeps until the test ends, and
+    // waits until the input list has come, unless told not to.
+    void openWindow(std::unique_ptr<SoundLibrary> soundLibrary, bool waitForInputs = true) {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(signalFolder.isValid());
         library = std::move(soundLibrary);
@@ -221,6 +222,10 @@ public:
         };
         oscilloscope->startUp();
         QCoreApplication::processEvents();
+        if (waitForInputs) {
+            ASSERT_TRUE(runUntil([this] { return oscilloscope->controlPanel()->inputsListed(); }, 10000))
+                << "the sound library never listed its inputs";
+        }
     }
 
     template <typename T = QAbstractButton> T* control(const char* name) const {

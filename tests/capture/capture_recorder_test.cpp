@@ -175,6 +175,9 @@ TEST_F(CaptureRecorderTest, OpenReportsEveryFailureWithItsCode) {
         fake.openResult = c.succeeds;
         fake.errorCode = c.code;
         recorder->open();
+        // The library is opened on the control thread; its answer comes through the event loop.
+        EXPECT_TRUE(errors.empty());
+        ASSERT_NO_FATAL_FAILURE(settle());
         EXPECT_EQ(errors, c.expectedErrors);
     }
 }

@@ -16,6 +16,7 @@
 #include "panel/integer_edit.h"
 #include "panel/track_bar.h"
 #include "panel_fixture.h"
+#include "support/wait_until.h"
 
 namespace scope {
 namespace {
@@ -155,6 +156,11 @@ TEST_F(PanelTest, TheRateTimerTicksOnceASecondFromTheStart) {
 
 TEST_F(PanelTest, StartUpCallsTheLibraryInOrder) {
     panel->startUp();
+    // The panel's own steps are done when start-up returns; the library's come later, off the
+    // GUI thread.
+    EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", 44100}, {"channel", 2}}));
+    EXPECT_EQ(child<QComboBox>("inputCombo")->count(), 0);
+    ASSERT_NO_FATAL_FAILURE(settle());
     const std::vector<Call> expected = {{"open", {}}, {"inputs", {}}};
     EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(events, (std::vector<PanelEvent>{{"length", 44100}, {"channel", 2}}));
@@ -164,6 +170,7 @@ TEST_F(PanelTest, StartUpCallsTheLibraryInOrder) {
 
 TEST_F(PanelTest, StartUpFillsTheInputListWithoutSelecting) {
     panel->startUp();
+    ASSERT_NO_FATAL_FAILURE(settle());
     auto* inputCombo = child<QComboBox>("inputCombo");
     ASSERT_EQ(inputCombo->count(), 3);
     EXPECT_EQ(inputCombo->itemText(0), QStringLiteral("Микрофон"));
@@ -203,6 +210,8 @@ TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
         QObject::connect(&failing, &ControlPanel::channelModeChanged,
                          [&modes](ChannelMode mode) { modes.push_back(mode); });
         failing.startUp();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return failingSession.isLibraryIdle() && failing.inputsListed(); }));
 
         const std::vector<Call> calls = library.calls;
         EXPECT_EQ(calls, (std::vector<Call>{{"open", {}}, {"inputs", {}}}));
@@ -215,6 +224,65 @@ TEST_F(PanelTest, FailedOpenIsShownAndStartUpGoesOn) {
         EXPECT_EQ(modes, (std::vector<ChannelMode>{{false, true, false}}));
     }
 }
+
+// An input chosen before the list has come (the command line's --input) is chosen when it comes,
+// and a press of "Пуск" made meanwhile waits for it; an input the list lacks is refused, and
+// nothing starts.
+struct EarlyChoiceCase {
+    const char* name;
+    const char16_t* choice;
+    bool press;
+    int selected;
+    std::vector<Call> calls;
+    bool refused;
+};
+
+void PrintTo(const EarlyChoiceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PanelEarlyChoiceTest : public PanelTest, public ::testing::WithParamInterface<EarlyChoiceCase> {};
+
+TEST_P(PanelEarlyChoiceTest, WaitsForTheListAndTheStartWaitsForIt) {
+    const EarlyChoiceCase& c = GetParam();
+    std::vector<QString> refused;
+    QObject::connect(panel.get(), &ControlPanel::inputRefused,
+                     [&refused](const QString& choice) { refused.push_back(choice); });
+    panel->startUp();
+    fake.calls.clear();
+    // The list comes through the event loop, which has not run yet.
+    ASSERT_FALSE(panel->inputsListed());
+    panel->chooseInput(QString::fromUtf16(c.choice));
+    if (c.press)
+        panel->pressStart();
+    EXPECT_TRUE(enabled("startButton")) << "started before the input was chosen";
+    EXPECT_FALSE(session->isRunning());
+
+    ASSERT_TRUE(test::waitUntil([this] { return panel->inputsListed(); }));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    EXPECT_EQ(child<QComboBox>("inputCombo")->count(), 3);
+    EXPECT_EQ(child<QComboBox>("inputCombo")->currentIndex(), c.selected);
+    std::vector<Call> captureCalls;
+    std::ranges::copy_if(fake.calls, std::back_inserter(captureCalls),
+                         [](const Call& call) { return call.name == "selectInput" || call.name == "start"; });
+    EXPECT_EQ(captureCalls, c.calls);
+    EXPECT_EQ(session->isRunning(), !c.calls.empty());
+    EXPECT_EQ(refused,
+              c.refused ? std::vector<QString>{QString::fromUtf16(c.choice)} : std::vector<QString>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PanelEarlyChoiceTest,
+    ::testing::Values(
+        EarlyChoiceCase{"IndexThenStart", u"1", true, 1, {{"selectInput", {1}}, {"start", {44100}}}, false},
+        EarlyChoiceCase{
+            "NameThenStart", u"Линейный вход", true, 1, {{"selectInput", {1}}, {"start", {44100}}}, false},
+        EarlyChoiceCase{
+            "FirstOfEqualNames", u"Микрофон", true, 0, {{"selectInput", {0}}, {"start", {44100}}}, false},
+        EarlyChoiceCase{"IndexWithoutStart", u"2", false, 2, {}, false},
+        EarlyChoiceCase{"UnknownNameThenStart", u"Наушники", true, -1, {}, true},
+        EarlyChoiceCase{"IndexPastTheListThenStart", u"3", true, -1, {}, true}),
+    [](const ::testing::TestParamInfo<EarlyChoiceCase>& info) { return std::string(info.param.name); });
 
 // --- start and stop ----------------------------------------------------------------------------
 
@@ -325,17 +393,19 @@ TEST_F(PanelTest, AStartWhoseFirstBlockComesLateKeepsRunningPastTheRateTicks) {
 }
 
 TEST_F(PanelTest, AnInputThatGoesAwayStopsCaptureAndSaysWhichAndWhy) {
+    // The box names the input the capture used, whatever entry the user picked while it ran.
     struct EndCase {
         const char* name;
         int selected;
+        int pickedMeanwhile;
         SoundErrorKind kind;
         const char16_t* input;
         const char16_t* reason;
     };
     const EndCase cases[] = {
-        {"default input, server gone", -1, SoundErrorKind::ServerNotRunning, u"«по умолчанию»",
+        {"default input, server gone", -1, 2, SoundErrorKind::ServerNotRunning, u"«по умолчанию»",
          u"не запущен"},
-        {"chosen input removed", 1, SoundErrorKind::Other, u"«Линейный вход»", u"вход был отключён"},
+        {"chosen input removed", 1, 0, SoundErrorKind::Other, u"«Линейный вход»", u"вход был отключён"},
     };
     startUpAndForget();
     for (const EndCase& c : cases) {
@@ -344,6 +414,7 @@ TEST_F(PanelTest, AnInputThatGoesAwayStopsCaptureAndSaysWhichAndWhy) {
         child<QComboBox>("inputCombo")->setCurrentIndex(c.selected);
         ASSERT_NO_FATAL_FAILURE(startCapture());
         click("recordStartRadio");
+        child<QComboBox>("inputCombo")->setCurrentIndex(c.pickedMeanwhile);
         fake.kind = c.kind;
         fake.errorWords = "Connection terminated";
         const std::uint8_t bytes[8] = {1, 0, 2, 0, 3, 0, 4, 0};

@@ -90,9 +90,10 @@ protected:
     bool enabled(const char* name) const { return child<QWidget>(name)->isEnabled(); }
     bool checked(const char* name) const { return child<QAbstractButton>(name)->isChecked(); }
 
-    // Start-up with the calls and outputs it made forgotten.
+    // Start-up, with the input list come, and the calls and outputs it made forgotten.
     void startUpAndForget() {
         panel->startUp();
+        ASSERT_NO_FATAL_FAILURE(settle());
         fake.calls.clear();
         events.clear();
     }
