@@ -11,6 +11,7 @@
 #include "analysis/readings.h"
 #include "analysis/spectrum.h"
 #include "analysis_view/analysis_window.h"
+#include "engine/pair_history.h"
 
 namespace {
 
@@ -47,20 +48,21 @@ BENCHMARK(spectrumRun)->RangeMultiplier(8)->Range(1024, 65536)->Unit(benchmark::
 // channels' readings, spectra, peaks, the table, the plots' data. `cores` is what the window's
 // refreshes cost in a second.
 void liveRefreshAt192kHz(benchmark::State& state) {
-    scope::AnalysisWindow window(nullptr);
+    scope::PairHistory livePairs;
+    scope::AnalysisWindow window(nullptr, livePairs);
     window.rateSource = [] { return 192000; };
     window.sweepLengthSource = [] { return 1920; };
     window.show();
     // 1920 new pairs before each refresh, as a sweep's worth of blocks would bring.
-    std::vector<std::uint8_t> block(1920 * 4);
+    std::vector<scope::StereoPair> block(1920);
     std::mt19937 random(2);
-    for (auto& byte : block)
-        byte = static_cast<std::uint8_t>(random());
+    for (auto& pair : block)
+        pair = {static_cast<std::int16_t>(random()), static_cast<std::int16_t>(random())};
     for (int i = 0; i < 10; ++i)
-        window.takeBlock(block);
+        livePairs.append(block);
     const double cpu0 = threadCpuSeconds();
     for (auto _ : state) {
-        window.takeBlock(block);
+        livePairs.append(block);
         window.refreshLive();
     }
     const double perRefresh = (threadCpuSeconds() - cpu0) / static_cast<double>(state.iterations());

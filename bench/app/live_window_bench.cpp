@@ -97,7 +97,7 @@ void liveWindowAt192kHz(benchmark::State& state) {
     std::int64_t pairs = 0;
     QObject::connect(
         oscilloscope->captureSession(), &scope::CaptureSession::blockArrived,
-        [&pairs](scope::SampleBlock block) { pairs += static_cast<std::int64_t>(block.size() / 4); });
+        [&pairs](scope::SampleBlock block) { pairs += static_cast<std::int64_t>(block.size()); });
 
     QProcess player;
     player.start(QStringLiteral("pacat"),

@@ -30,7 +30,7 @@ void copyBlocks(benchmark::State& state, std::size_t backlogPairs, Stamps stamps
     std::vector<std::uint8_t> block(bytes);
     for (auto& byte : block)
         byte = static_cast<std::uint8_t>(random());
-    std::vector<std::uint8_t> drained(RingPairs * scope::CaptureRing::PairBytes);
+    std::vector<scope::StereoPair> drained(RingPairs);
     scope::CaptureRing ring(RingPairs);
     ring.reset(Rate);
     std::int64_t lost = 0;

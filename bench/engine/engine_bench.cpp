@@ -15,12 +15,12 @@ namespace {
 constexpr std::int32_t Capacity = SignalEngine::HeldCapacity;
 
 // A captured block of random pairs, as the capture session hands it over.
-std::vector<std::uint8_t> randomBlock(std::size_t pairs, std::uint32_t seed) {
+std::vector<StereoPair> randomBlock(std::size_t pairs, std::uint32_t seed) {
     std::mt19937 random(seed);
-    std::vector<std::uint8_t> bytes(pairs * 4);
-    for (std::uint8_t& byte : bytes)
-        byte = static_cast<std::uint8_t>(random());
-    return bytes;
+    std::vector<StereoPair> block(pairs);
+    for (StereoPair& pair : block)
+        pair = {static_cast<std::int16_t>(random()), static_cast<std::int16_t>(random())};
+    return block;
 }
 
 constexpr ChannelMode BothChannels{true, true, false};
@@ -35,7 +35,7 @@ void liveFeed(benchmark::State& state) {
     engine->setScreenWidth(518);
     engine->setChannelMode(BothChannels);
     constexpr std::size_t pairs = 4410;
-    const std::vector<std::uint8_t> block = randomBlock(pairs, 1);
+    const std::vector<StereoPair> block = randomBlock(pairs, 1);
     for (auto _ : state) {
         engine->feedSamples(block);
         benchmark::ClobberMemory();
@@ -48,10 +48,10 @@ BENCHMARK(liveFeed)->Arg(44100)->Arg(444);
 // The floor for liveFeed: a plain copy of the same bytes.
 void copySameBytes(benchmark::State& state) {
     constexpr std::size_t pairs = 4410;
-    const std::vector<std::uint8_t> block = randomBlock(pairs, 1);
-    std::vector<std::uint8_t> target(pairs * 4);
+    const std::vector<StereoPair> block = randomBlock(pairs, 1);
+    std::vector<StereoPair> target(pairs);
     for (auto _ : state) {
-        std::memcpy(target.data(), block.data(), block.size());
+        std::memcpy(target.data(), block.data(), block.size() * sizeof(StereoPair));
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
@@ -67,7 +67,7 @@ void liveFeedRecording(benchmark::State& state) {
     engine->setScreenHeight(400);
     engine->setScreenWidth(518);
     constexpr std::size_t pairs = 4410;
-    const std::vector<std::uint8_t> block = randomBlock(pairs, 2);
+    const std::vector<StereoPair> block = randomBlock(pairs, 2);
     std::int64_t fed = 0;
     engine->setChannelMode(BothChannelsRecording);
     for (auto _ : state) {
@@ -89,7 +89,7 @@ BENCHMARK(liveFeedRecording);
 std::unique_ptr<SignalEngine> fullEngine() {
     auto engine = std::make_unique<SignalEngine>();
     engine->setChannelMode({false, false, true});
-    const std::vector<std::uint8_t> block = randomBlock(441'000, 3);
+    const std::vector<StereoPair> block = randomBlock(441'000, 3);
     for (int i = 0; i < 10; ++i)
         engine->feedSamples(block);
     engine->setChannelMode(BothChannels);

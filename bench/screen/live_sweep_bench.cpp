@@ -38,12 +38,11 @@ void liveSweep(benchmark::State& state) {
 
     std::mt19937 generator(4321);
     std::uniform_int_distribution<int> sample(-32768, 32767);
-    std::vector<std::vector<std::uint8_t>> blocks(BlockCount);
-    for (std::vector<std::uint8_t>& block : blocks) {
-        for (int i = 0; i < BlockPairs * 2; ++i) {
-            const auto value = static_cast<std::uint16_t>(sample(generator));
-            block.push_back(static_cast<std::uint8_t>(value & 0xFF));
-            block.push_back(static_cast<std::uint8_t>(value >> 8));
+    std::vector<std::vector<scope::StereoPair>> blocks(BlockCount);
+    for (std::vector<scope::StereoPair>& block : blocks) {
+        for (int i = 0; i < BlockPairs; ++i) {
+            const auto left = static_cast<std::int16_t>(sample(generator));
+            block.push_back({left, static_cast<std::int16_t>(sample(generator))});
         }
     }
 

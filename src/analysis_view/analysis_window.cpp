@@ -49,8 +49,9 @@ template <typename T> std::span<const T> lastOf(const std::vector<T>& values, st
 
 } // namespace
 
-AnalysisWindow::AnalysisWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window) {
+AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
+    : QWidget(owner, Qt::Window)
+    , m_livePairs(livePairs) {
     setObjectName(QStringLiteral("analysisWindow"));
     setWindowTitle(QStringLiteral("Анализ"));
     resize(600, 600);
@@ -86,6 +87,8 @@ AnalysisWindow::~AnalysisWindow() {
     // The program may end with the window open.
     if (isVisible())
         rememberPlace();
+    if (m_reading)
+        m_livePairs.removeReader();
 }
 
 void AnalysisWindow::restoreSettings() {
@@ -207,34 +210,38 @@ void AnalysisWindow::spectrumSettingsChanged() {
         measureReview();
     } else {
         // The next refresh measures again even without new pairs.
-        m_measuredUpTo = -1;
+        m_measuredUpTo.reset();
         if (isVisible())
             refreshLive();
     }
 }
 
-void AnalysisWindow::takeBlock(std::span<const std::uint8_t> block) {
-    if (!m_history)
-        return;
-    if (m_result.source != Source::Live || m_liveStopped) {
-        m_liveStopped = false;
-        m_history->clear();
-        m_measuredUpTo = -1;
-        m_leftSpectrum->clear();
-        m_rightSpectrum->clear();
-        m_result = Result{};
-        m_result.source = Source::Live;
-    }
-    m_history->append(block);
+void AnalysisWindow::startLive() {
+    m_liveStopped = false;
+    m_measuredUpTo.reset();
+    m_leftSpectrum->clear();
+    m_rightSpectrum->clear();
+    m_result = Result{};
+    m_result.source = Source::Live;
 }
 
 void AnalysisWindow::refreshLive() {
-    if (!m_history || m_result.source != Source::Live || m_history->appended() == m_measuredUpTo)
+    if (!m_reading)
         return;
-    m_measuredUpTo = m_history->appended();
+    const std::uint64_t appended = m_livePairs.appended();
+    if (m_result.source != Source::Live || m_liveStopped) {
+        if (appended == m_liveFrom)
+            return;
+        startLive();
+    }
+    if (m_measuredUpTo == appended)
+        return;
+    m_measuredUpTo = appended;
     const std::int32_t sweep = std::clamp(sweepLengthSource ? sweepLengthSource() : 0, 1, LiveCapacity);
     const std::int32_t size = spectrumSize();
-    m_history->copyLast(std::max(sweep, size), m_left, m_right);
+    const auto wanted = static_cast<std::uint64_t>(std::max(sweep, size));
+    m_livePairs.copyChannels(std::max(m_liveFrom, appended - std::min(appended, wanted)), appended, m_left,
+                             m_right);
 
     m_result.rate = rateSource ? rateSource() : 0;
     const auto sweepLeft = lastOf(m_left, sweep);
@@ -252,10 +259,13 @@ void AnalysisWindow::refreshLive() {
 }
 
 void AnalysisWindow::captureStopped() {
+    // What came since the last refresh is measured first, which also takes up a capture that no
+    // refresh has seen yet.
+    refreshLive();
     if (m_result.source != Source::Live || m_liveStopped)
         return;
-    refreshLive();
     m_liveStopped = true;
+    m_liveFrom = m_livePairs.appended();
     m_sourceLabel->setText(headerText());
 }
 
@@ -265,6 +275,7 @@ void AnalysisWindow::showReview(std::span<const std::int16_t> left, std::span<co
     m_right.assign(right.begin(), right.end());
     m_result = Result{};
     m_result.source = Source::Review;
+    m_liveFrom = m_livePairs.appended();
     m_result.rate = rate;
     m_result.firstPair = firstPair;
     measureReview();
@@ -356,8 +367,12 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
     m_readingsTable->setFixedHeight(m_readingsTable->horizontalHeader()->height() +
                                     m_readingsTable->verticalHeader()->length() +
                                     2 * m_readingsTable->frameWidth());
-    if (!m_history)
-        m_history = std::make_unique<PairHistory>(LiveCapacity);
+    if (!m_reading) {
+        // Only pairs captured from now on are measured.
+        m_livePairs.addReader();
+        m_reading = true;
+        m_liveFrom = m_livePairs.appended();
+    }
     m_refreshTimer->start();
     emit shownChanged(true);
 }
@@ -366,7 +381,11 @@ void AnalysisWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     rememberPlace();
     m_refreshTimer->stop();
-    // Pairs that came while hidden were never kept: the live analysis starts afresh when shown.
+    if (m_reading) {
+        m_livePairs.removeReader();
+        m_reading = false;
+    }
+    // Pairs that came while hidden are not measured: the live analysis starts afresh when shown.
     if (m_result.source == Source::Live) {
         m_result.source = Source::None;
         m_liveStopped = false;

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "analysis/pair_history.h"
 #include "analysis/readings.h"
 #include "analysis/spectrum.h"
+#include "engine/pair_history.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,11 +30,12 @@ class XyPlot;
 // what the main window shows. A second top-level window, non-modal and resizable; closing it
 // only hides it.
 //
-// Live, it measures the captured pairs given to takeBlock: the readings and the XY view over the
-// last sweep's worth of pairs, the spectrum over the last `size` pairs, about five times a second
-// and only when new pairs came. In review, it measures the pairs given to showReview, once.
-// While hidden it computes nothing, and whoever feeds it should stop feeding it (shownChanged).
-// When capture stops, the live picture stays and the header says that it is the last one.
+// Live, it measures the pairs captured while it is shown, read from the history of the live pairs:
+// the readings and the XY view over the last sweep's worth of pairs, the spectrum over the last
+// `size` pairs, about five times a second and only when new pairs came. In review, it measures
+// the pairs given to showReview, once. While hidden it computes nothing and is no reader of the
+// history. When capture stops, the live picture stays and the header says that it is the last
+// one; the first pairs after it, or after a review, start the live analysis afresh.
 //
 // Its view and spectrum settings and its place on the screen are kept between runs in the
 // program's settings (group "analysisWindow"), written as they change and when it closes.
@@ -64,8 +65,9 @@ public:
         std::optional<SpectrumPeak> rightPeak;
     };
 
-    // `owner` (the main window) keeps the window, which stays a window of its own.
-    explicit AnalysisWindow(QWidget* owner);
+    // `owner` (the main window) keeps the window, which stays a window of its own. `livePairs`
+    // has every captured block appended as it arrives, and outlives the window.
+    AnalysisWindow(QWidget* owner, PairHistory& livePairs);
     ~AnalysisWindow() override;
 
     // The capture's rate in pairs per second and the sweep length in pairs, asked at each live
@@ -73,14 +75,12 @@ public:
     std::function<std::int32_t()> rateSource;
     std::function<std::int32_t()> sweepLengthSource;
 
-    // A captured block of 16-bit little-endian pairs; the first after a review starts the live
-    // analysis afresh.
-    void takeBlock(std::span<const std::uint8_t> block);
     // The review window's pairs, from pair `firstPair` of a recording made at `rate`, measured
     // now. The window keeps its own copy.
     void showReview(std::span<const std::int16_t> left, std::span<const std::int16_t> right,
                     std::int32_t firstPair, std::int32_t rate);
-    // Measures the newest live pairs now, if any came since the last time.
+    // Measures the newest live pairs now, if any came since the last time; the first after a
+    // review or a stop start the live analysis afresh.
     void refreshLive();
     // Capture has stopped: the live picture is measured up to the last pair and kept, marked as
     // the last one; the next block starts the live analysis afresh.
@@ -121,9 +121,14 @@ private:
     void rememberSettings() const;
     void rememberPlace() const;
 
-    std::unique_ptr<PairHistory> m_history; // made when first shown
-    std::int64_t m_measuredUpTo = -1;       // the history's count of appended pairs last measured
-    std::vector<std::int16_t> m_left;       // the pairs measured: live, the newest; in review, the window's
+    void startLive();
+
+    PairHistory& m_livePairs;
+    bool m_reading = false;       // a reader of m_livePairs, while shown
+    std::uint64_t m_liveFrom = 0; // the number of the first pair the live analysis may measure
+    // The history's count of appended pairs when last measured; nothing to measure again at once.
+    std::optional<std::uint64_t> m_measuredUpTo;
+    std::vector<std::int16_t> m_left; // the pairs measured: live, the newest; in review, the window's
     std::vector<std::int16_t> m_right;
     std::unique_ptr<Spectrum> m_leftSpectrum;
     std::unique_ptr<Spectrum> m_rightSpectrum;

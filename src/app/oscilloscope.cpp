@@ -22,6 +22,7 @@
 #include "app/program_icon.h"
 #include "app/screen_extras.h"
 #include "capture/capture_session.h"
+#include "engine/pair_history.h"
 #include "engine/recording.h"
 #include "engine/signal_engine.h"
 #include "export/audio_file.h"
@@ -107,7 +108,8 @@ QString Oscilloscope::bufferFullText() {
     return QStringLiteral("Записано 2 х 4 410 000 значений!");
 }
 
-Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder) {
+Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
+    : m_livePairs(std::make_unique<PairHistory>()) {
     buildWindow();
     m_scopeScreen = new ScopeScreen(window());
     m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
@@ -120,7 +122,7 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder) 
     buildReviewTimer();
     m_help = std::make_unique<HelpGuide>(window(), QString::fromStdString(library.name()));
     m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
-    m_analysis = new AnalysisWindow(window());
+    m_analysis = new AnalysisWindow(window(), *m_livePairs);
     buildExtrasMenu();
 
     joinEngine();
@@ -129,8 +131,9 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder) 
     joinRecordingExport();
     joinScreenAndWindow();
     joinAnalysis();
-    m_screenExtras = std::make_unique<ScreenExtras>(*window(), *m_scopeScreen, *m_engine, *m_captureSession,
-                                                    *m_controlPanel, *m_analysis, *m_extrasMenu);
+    m_screenExtras =
+        std::make_unique<ScreenExtras>(*window(), *m_scopeScreen, *m_engine, *m_livePairs, *m_captureSession,
+                                       *m_controlPanel, *m_analysis, *m_extrasMenu);
 }
 
 void Oscilloscope::buildWindow() {
@@ -400,13 +403,10 @@ void Oscilloscope::analysisShown(bool shown) {
     // A minimised window is still open: its entry stays checked, and it measures again when
     // it is restored.
     m_analysisAction->setChecked(!m_analysis->isHidden());
-    // The analysis takes the captured blocks only while it is shown; otherwise the live path is
-    // exactly what it is without it.
-    QObject::disconnect(m_analysisFeed);
+    // While it is shown, the analysis reads the history of the live pairs, which keeps them only
+    // while someone reads it.
     if (!shown)
         return;
-    m_analysisFeed = QObject::connect(m_captureSession.get(), &CaptureSession::blockArrived, m_analysis,
-                                      link([this](SampleBlock block) { m_analysis->takeBlock(block); }));
     if (m_reviewShown)
         sendReviewToAnalysis();
 }
@@ -610,7 +610,6 @@ Oscilloscope::~Oscilloscope() {
     delete m_reviewTimer;
     m_reviewTimer = nullptr;
     m_help.reset();
-    QObject::disconnect(m_analysisFeed);
     delete m_analysis;
     m_analysis = nullptr;
     m_window.reset();
@@ -650,6 +649,8 @@ void Oscilloscope::onMouseButton(MouseButtonAction action) {
 }
 
 void Oscilloscope::deliverBlock(SampleBlock block) {
+    // The history first: whoever follows the engine's sweeps finds the block's pairs in it.
+    m_livePairs->append(block);
     m_engine->feedSamples(block);
 }
 

@@ -33,6 +33,7 @@ class ControlPanel;
 class CaptureSession;
 class HelpGuide;
 class AnalysisWindow;
+class PairHistory;
 class AudioFileReader;
 class ScreenExtras;
 struct AudioReadResult;
@@ -158,6 +159,9 @@ private:
     void writeSpanFiles(const QString& chosen, std::span<const std::int16_t> left,
                         std::span<const std::int16_t> right);
 
+    // The one history of the live pairs that the analysis and the cursors read; it outlives the
+    // windows that read it.
+    std::unique_ptr<PairHistory> m_livePairs;
     std::unique_ptr<MainWindow> m_window;
     ScopeScreen* m_scopeScreen = nullptr;   // child of the main window
     ControlPanel* m_controlPanel = nullptr; // child of the main window
@@ -178,7 +182,6 @@ private:
     QAction* m_saveWavAction = nullptr;        // child of the main window
     QAction* m_openAction = nullptr;           // child of the main window
     QAction* m_exportSpanAction = nullptr;     // child of the main window
-    QMetaObject::Connection m_analysisFeed;    // the captured blocks to the analysis, while it is shown
     AudioFileReader* m_fileReader = nullptr;   // child of the main window
     QProgressDialog* m_readProgress = nullptr; // child of the main window, while a file is read
 

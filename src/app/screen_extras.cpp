@@ -67,16 +67,18 @@ QString voltsFieldText(std::optional<double> volts) {
 
 } // namespace
 
-ScreenExtras::ScreenExtras(QWidget& window, ScopeScreen& screen, SignalEngine& engine,
+ScreenExtras::ScreenExtras(QWidget& window, ScopeScreen& screen, SignalEngine& engine, PairHistory& livePairs,
                            CaptureSession& session, ControlPanel& panel, AnalysisWindow& analysis,
                            QMenu& menu)
     : m_window(window)
     , m_screen(screen)
     , m_engine(engine)
+    , m_livePairs(livePairs)
     , m_session(session)
     , m_panel(panel)
     , m_analysis(analysis)
-    , m_overlay(new ScreenOverlay(screen)) {
+    , m_overlay(new ScreenOverlay(screen))
+    , m_sweeps(livePairs) {
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(RefreshIntervalMs);
     connect(m_refreshTimer, &QTimer::timeout, this, &ScreenExtras::refresh);
@@ -91,6 +93,8 @@ ScreenExtras::ScreenExtras(QWidget& window, ScopeScreen& screen, SignalEngine& e
 
 ScreenExtras::~ScreenExtras() {
     QObject::disconnect(m_feed);
+    if (m_tracking)
+        m_livePairs.removeReader();
 }
 
 void ScreenExtras::buildActions(QMenu& menu) {
@@ -193,9 +197,13 @@ void ScreenExtras::updateTracking() {
         return;
     m_tracking = needed;
     QObject::disconnect(m_feed);
-    if (!needed)
+    if (!needed) {
+        m_livePairs.removeReader();
         return;
-    // Connected after the main window's own connection, so each block reaches the engine first.
+    }
+    m_livePairs.addReader();
+    // Connected after the main window's own connection, so each block reaches the history and
+    // the engine first.
     m_sweeps.clear();
     m_feed = connect(&m_session, &CaptureSession::blockArrived, this, &ScreenExtras::blockTaken);
 }
@@ -236,8 +244,11 @@ void ScreenExtras::sweepEnding() {
 void ScreenExtras::blockTaken(SampleBlock block) {
     if (m_holdResolved)
         return;
-    m_sweeps.append(block, m_engine.processedCount(), m_engine.sweepPosition());
+    m_sweeps.blockTaken(block.size(), m_engine.processedCount(), m_engine.sweepPosition());
     m_holdResolved = m_holdTaken;
+    // The held picture's sweep is kept apart, since the history goes on without it.
+    if (m_holdResolved)
+        m_sweeps.keepComplete();
 }
 
 void ScreenExtras::captureRunning(bool running) {

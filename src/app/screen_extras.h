@@ -13,6 +13,7 @@
 
 #include "analysis/calibration.h"
 #include "engine/engine_types.h"
+#include "engine/pair_history.h"
 #include "engine/sweep_pairs.h"
 
 class QAction;
@@ -37,9 +38,9 @@ class SignalEngine;
 // the screen, the engine and the live path are what they are without this class: the overlay is
 // taken off the screen, and the captured blocks are not looked at.
 //
-// The readouts read the pairs on the screen: live, the sweeps the engine draws, kept while the
-// cursors or a hold need them (SweepPairs, told by the engine of every sweep's end and fed the
-// captured blocks after the engine); in a review, the recording.
+// The readouts read the pairs on the screen: live, the sweeps the engine draws, read from the
+// history of the live pairs while the cursors or a hold need them (SweepPairs, told by the engine
+// of every sweep's end and of each captured block after the engine); in a review, the recording.
 //
 // The divisions, the cursors, their places and the calibration are remembered between runs in
 // the program's settings (group "screen"); a held picture is not, since it is of one moment.
@@ -63,8 +64,9 @@ public:
         std::array<double, 2> levels{};
     };
 
-    ScreenExtras(QWidget& window, ScopeScreen& screen, SignalEngine& engine, CaptureSession& session,
-                 ControlPanel& panel, AnalysisWindow& analysis, QMenu& menu);
+    // `livePairs` has every captured block appended before the engine takes it, and outlives this.
+    ScreenExtras(QWidget& window, ScopeScreen& screen, SignalEngine& engine, PairHistory& livePairs,
+                 CaptureSession& session, ControlPanel& panel, AnalysisWindow& analysis, QMenu& menu);
     ~ScreenExtras() override;
     ScreenExtras(const ScreenExtras&) = delete;
     ScreenExtras& operator=(const ScreenExtras&) = delete;
@@ -125,6 +127,7 @@ private:
     QWidget& m_window;
     ScopeScreen& m_screen;
     SignalEngine& m_engine;
+    PairHistory& m_livePairs;
     CaptureSession& m_session;
     ControlPanel& m_panel;
     AnalysisWindow& m_analysis;
@@ -134,9 +137,10 @@ private:
     QAction* m_holdAction = nullptr;
     QAction* m_calibrationAction = nullptr;
     QTimer* m_refreshTimer = nullptr; // child of this
+    // Reads m_livePairs.
     SweepPairs m_sweeps;
     QMetaObject::Connection m_feed; // the captured blocks, while the sweeps are followed
-    bool m_tracking = false;        // the sweeps are followed
+    bool m_tracking = false;        // the sweeps are followed, as a reader of the live pairs
     bool m_started = false;
 
     // The review on the screen: its window in the recording and how it maps levels to rows.

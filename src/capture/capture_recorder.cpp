@@ -106,9 +106,9 @@ struct CaptureRecorder::Private {
     std::uint64_t stopNumber = 0;
     // Set while deliverPending runs, so that a nested event loop cannot start a second drain.
     bool draining = false;
-    std::unique_ptr<std::vector<std::uint8_t>> block;
+    std::unique_ptr<std::vector<StereoPair>> block;
     // A block buffer released while it was being delivered; freed once the delivery returns.
-    std::unique_ptr<std::vector<std::uint8_t>> retiredBlock;
+    std::unique_ptr<std::vector<StereoPair>> retiredBlock;
     // Declared last, so that it is gone (its queue run, or a hung thread left behind) before the
     // rest of the recorder is.
     CaptureControlThread control;
@@ -184,7 +184,7 @@ void CaptureRecorder::start(std::int32_t rate, int input) {
         stop();
     if (d->draining && d->block)
         d->retiredBlock = std::move(d->block);
-    d->block = std::make_unique<std::vector<std::uint8_t>>();
+    d->block = std::make_unique<std::vector<StereoPair>>();
     const int pairsPerSecond = rate;
     if (!d->ring || d->ring.use_count() > 1)
         d->ring = std::make_shared<CaptureRing>(RingPairs);
@@ -308,13 +308,13 @@ void CaptureRecorder::deliverUntilGap(CaptureRing& ring, std::uint64_t capture, 
         const std::size_t wanted = std::min({ring.pairsBeforeGap(), budget, MaxBlockPairs});
         if (wanted == 0)
             return;
-        // The ring is read straight into the block buffer: one copy from the audio thread's
-        // bytes to what the engine reads.
-        std::vector<std::uint8_t>& block = *d->block;
-        block.resize(wanted * CaptureRing::PairBytes);
+        // The ring is read straight into the block buffer: one copy from the pairs the audio
+        // thread decoded to what the engine reads.
+        std::vector<StereoPair>& block = *d->block;
+        block.resize(wanted);
         const std::size_t pairs = ring.readPairs(block.data(), wanted);
         budget -= pairs;
-        emit blockReady(SampleBlock(block.data(), pairs * CaptureRing::PairBytes));
+        emit blockReady(SampleBlock(block.data(), pairs));
     }
 }
 

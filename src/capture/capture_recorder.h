@@ -72,7 +72,7 @@ public:
     void deliverPending();
 
 signals:
-    // One captured block, whole pairs only; the bytes stay valid until the signal returns.
+    // One captured block of whole pairs; the pairs stay valid until the signal returns.
     void blockReady(SampleBlock block);
     // The library's code when open() failed.
     void openFailed(std::int32_t code);

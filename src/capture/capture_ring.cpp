@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace scope {
 
 CaptureRing::CaptureRing(std::size_t capacityPairs)
-    : m_ring(capacityPairs * PairBytes) {}
+    : m_ring(capacityPairs) {}
 
 void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) {
     markLossBefore(info);
@@ -61,17 +62,22 @@ void CaptureRing::streamEnded(int code) {
     m_wakeup.signal();
 }
 
-// Returns the pairs that arrived, those that fitted and those dropped.
+// Decodes `count` pairs of bytes into the ring; returns the pairs that arrived, those that
+// fitted and those dropped.
 std::size_t CaptureRing::pushPairs(const std::uint8_t* pairs, std::size_t count) {
     if (count == 0)
         return 0;
-    // The ring holds whole pairs only, so the free space is a whole number of pairs as well.
-    const std::size_t room = m_ring.write_available() / PairBytes;
-    const std::size_t fitting = std::min(count, room);
-    if (fitting > 0) {
-        m_ring.push(pairs, fitting * PairBytes);
-        m_writtenPairs += fitting;
+    const std::size_t fitting = std::min(count, m_ring.write_available());
+    // Decoded a stack-sized piece at a time, so that the audio thread never allocates.
+    constexpr std::size_t PiecePairs = 256;
+    std::array<StereoPair, PiecePairs> piece;
+    for (std::size_t done = 0; done < fitting;) {
+        const std::size_t size = std::min(PiecePairs, fitting - done);
+        decodePairs(std::span(pairs + done * PairBytes, size * PairBytes), piece);
+        m_ring.push(piece.data(), size);
+        done += size;
     }
+    m_writtenPairs += fitting;
     if (fitting < count)
         markGap(static_cast<std::int64_t>(count - fitting), LossCause::ProgramBehind);
     return count;
@@ -107,16 +113,16 @@ void CaptureRing::reset(int rate) {
 std::size_t CaptureRing::pairsBeforeGap() const {
     // The gap is read first: the pairs written before it are then surely visible in the ring.
     const std::uint64_t gap = m_gapAt.load(std::memory_order_seq_cst);
-    const std::size_t available = m_ring.read_available() / PairBytes;
+    const std::size_t available = m_ring.read_available();
     if (gap == NoGap)
         return available;
     return std::min<std::uint64_t>(available, gap - m_readPairs);
 }
 
-std::size_t CaptureRing::readPairs(std::uint8_t* out, std::size_t maxPairs) {
+std::size_t CaptureRing::readPairs(StereoPair* out, std::size_t maxPairs) {
     const std::size_t count = std::min(pairsBeforeGap(), maxPairs);
     if (count > 0) {
-        m_ring.pop(out, count * PairBytes);
+        m_ring.pop(out, count);
         m_readPairs += count;
     }
     return count;

@@ -10,30 +10,31 @@
 #include "capture/capture_wakeup.h"
 #include "capture/sound_library.h"
 #include "capture/stream_clock_check.h"
+#include "engine/engine_types.h"
 
 namespace scope {
 
 // The hand-off of one capture from the audio thread to the GUI thread: the sink the sound
-// library calls, a preallocated single-producer, single-consumer ring of whole sample pairs
-// (4 bytes each), the place of the first gap in it, and the wakeup that tells the GUI thread that
-// data waits.
+// library calls, a preallocated single-producer, single-consumer ring of whole stereo pairs, the
+// place of the first gap in it, and the wakeup that tells the GUI thread that data waits. This is
+// where captured sound enters the program: the library's bytes are decoded into StereoPairs here,
+// once, and everything after reads the pairs.
 //
-// The audio thread (audioBlock, streamEnded) only copies and counts: it never allocates, locks or
-// blocks. It keeps the 1 to 3 bytes of a pair that a block split and completes the pair with the
-// next block, so a reader never sees half a pair; when pairs were lost before the next block, the
-// split pair is dropped with them instead, so a pair never joins samples from both sides of a
-// gap. Pairs are lost in three ways, and none of them
-// silently: the ring is full (whole pairs are dropped), the library reports a hole or an
-// overflow, or the stream clock says that more pairs should have arrived than did. Each loss
-// marks a gap at the ring position where the missing pairs belong, so the reader can take every
-// pair that arrived before the gap, then learn how many were lost, then go on after it.
+// The audio thread (audioBlock, streamEnded) only decodes, copies and counts: it never allocates,
+// locks or blocks. It keeps the 1 to 3 bytes of a pair that a block split and completes the pair
+// with the next block, so a reader never sees half a pair; when pairs were lost before the next
+// block, the split pair is dropped with them instead, so a pair never joins samples from both
+// sides of a gap. Pairs are lost in three ways, and none of them silently: the ring is full (whole pairs are
+// dropped), the library reports a hole or an overflow, or the stream clock says that more pairs should have
+// arrived than did. Each loss marks a gap at the ring position where the missing pairs belong, so the reader
+// can take every pair that arrived before the gap, then learn how many were lost, then go on after it.
 //
 // The GUI thread is the only reader. reset() needs the producer to be quiet: call it only while
 // no capture feeds this ring.
 class CaptureRing : public CaptureSink {
 public:
-    // The bytes one pair takes: a 16-bit left sample, then a 16-bit right sample.
-    static constexpr std::size_t PairBytes = 4;
+    // The bytes one pair takes as the library gives it.
+    static constexpr std::size_t PairBytes = StereoPairBytes;
 
     // Allocates the ring once; `capacityPairs` pairs fit before pairs are dropped.
     explicit CaptureRing(std::size_t capacityPairs);
@@ -57,12 +58,12 @@ public:
     void wakeAgain() { m_wakeup.signal(); }
 
     // The whole pairs waiting, gaps or not. GUI thread only.
-    std::size_t availablePairs() const { return m_ring.read_available() / PairBytes; }
+    std::size_t availablePairs() const { return m_ring.read_available(); }
     // The whole pairs that can be read before the next gap. GUI thread only.
     std::size_t pairsBeforeGap() const;
     // Moves up to `maxPairs` pairs, in arrival order and never past the next gap, to `out`;
     // returns how many were moved. GUI thread only.
-    std::size_t readPairs(std::uint8_t* out, std::size_t maxPairs);
+    std::size_t readPairs(StereoPair* out, std::size_t maxPairs);
     // When everything before the next gap has been read: the pairs lost there (and at any later
     // loss that did not get a gap of its own) and why, and the reader goes on past the gap.
     // Otherwise no pairs. When losses of both causes meet at one gap, the program's own falling
@@ -86,7 +87,7 @@ private:
     std::size_t pushPairs(const std::uint8_t* pairs, std::size_t count);
     void markGap(std::int64_t lostPairs, LossCause cause, bool atLeast = false);
 
-    boost::lockfree::spsc_queue<std::uint8_t> m_ring;
+    boost::lockfree::spsc_queue<StereoPair> m_ring;
     CaptureWakeup m_wakeup;
     std::atomic<bool> m_ended{false};
     std::atomic<int> m_endCode{0};

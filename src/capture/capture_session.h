@@ -95,7 +95,7 @@ public:
     void deliverPending() { m_recorder.deliverPending(); }
 
 signals:
-    // One captured block, whole pairs only; the bytes stay valid until the signal returns.
+    // One captured block of whole pairs; the pairs stay valid until the signal returns.
     void blockArrived(SampleBlock block);
     // The capture started (true) or stopped (false): on every start and every stop asked for,
     // and when a capture ends by itself, before the signal that tells why.

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/engine_types.h"
+
 namespace scope {
 
 // Keeps a capture's pairs whole across holes in a stream that comes in fragments of any length.
@@ -14,7 +16,7 @@ namespace scope {
 // no lock, so it runs in the audio callback. One thread, after reset().
 class PairAlignment {
 public:
-    static constexpr std::size_t PairBytes = 4;
+    static constexpr std::size_t PairBytes = StereoPairBytes;
 
     // A new stream, at its first byte.
     void reset();

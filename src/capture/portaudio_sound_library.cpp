@@ -17,7 +17,7 @@ namespace scope {
 namespace {
 
 // One stereo pair of 16-bit samples, in bytes.
-constexpr std::size_t PairBytes = 4;
+constexpr std::size_t PairBytes = StereoPairBytes;
 
 // ALSA and JACK print their probing complaints (missing cards, no JACK server) on stderr while
 // PortAudio looks for devices. They say nothing the user can act on, so stderr points to

@@ -1,13 +1,44 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace scope {
 
-// A captured block: 16-bit little-endian stereo pairs, left sample first, 4 bytes a pair. Bytes
-// after the last whole pair are not part of any pair.
-using SampleBlock = std::span<const std::uint8_t>;
+// One captured stereo pair: a left and a right sample, in sample units (-32768..32767). Every
+// part of the program that takes captured sound (the engine, the history of live pairs, the
+// analysis, the files) takes it as these.
+struct StereoPair {
+    std::int16_t left = 0;
+    std::int16_t right = 0;
+
+    friend bool operator==(const StereoPair&, const StereoPair&) = default;
+};
+
+// How a pair comes from the sound system: a 16-bit little-endian left sample, then the right one.
+inline constexpr std::size_t StereoPairBytes = 4;
+
+// The pair in the first StereoPairBytes of `bytes`.
+constexpr StereoPair decodePair(const std::uint8_t* bytes) {
+    const auto sample = [](const std::uint8_t* at) {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+    };
+    return {sample(bytes), sample(bytes + 2)};
+}
+
+// Decodes the whole pairs at the front of `bytes` into `out`, as many as both hold, and returns
+// how many. Bytes after the last whole pair are not part of any pair.
+constexpr std::size_t decodePairs(std::span<const std::uint8_t> bytes, std::span<StereoPair> out) {
+    const std::size_t count = std::min(bytes.size() / StereoPairBytes, out.size());
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = decodePair(bytes.data() + i * StereoPairBytes);
+    return count;
+}
+
+// A captured block: whole pairs, in arrival order.
+using SampleBlock = std::span<const StereoPair>;
 
 // Which channels the screen shows and whether the pairs are recorded.
 struct ChannelMode {

@@ -17,7 +17,6 @@ constexpr std::int32_t DefaultSweepLength = 444;
 // The smallest review windows: after a step, and after a mouse selection.
 constexpr std::int32_t MinimumStepWindow = 444;
 constexpr std::int32_t MinimumSelectionWindow = 430;
-constexpr std::int32_t BytesPerPair = 4;
 // The gain bar position assumed when no gain source is joined.
 constexpr std::int32_t DefaultGain = 10;
 
@@ -50,10 +49,6 @@ bool reviewDrawsLeft(std::uint8_t mode) {
 
 bool reviewDrawsRight(std::uint8_t mode) {
     return !records(mode) && liveDrawsRight(mode);
-}
-
-std::int16_t readSample(const std::uint8_t* bytes) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
 
 // A point at column x and row y. A review with an extreme gain, shift or screen height can put
@@ -199,11 +194,11 @@ SignalEngine::~SignalEngine() = default;
 // walk compiles to one loop.
 class SignalEngine::LiveFeed {
 public:
-    LiveFeed(SignalEngine& engine, const std::uint8_t* bytes, std::size_t pairs)
+    LiveFeed(SignalEngine& engine, SampleBlock block)
         : m_engine(engine)
         , m_state(*engine.d)
-        , m_bytes(bytes)
-        , m_pairs(pairs)
+        , m_block(block.data())
+        , m_pairs(block.size())
         , m_heldLeft(m_state.recording.leftData())
         , m_heldRight(m_state.recording.rightData()) {
         reload();
@@ -242,13 +237,11 @@ private:
         m_yScale = m_state.yScale;
     }
 
-    const std::uint8_t* pairAt(std::size_t index) const { return m_bytes + index * BytesPerPair; }
-
     // Reads the next pair and, when the sweep is complete, starts a new one.
     void takePair() {
-        const std::uint8_t* pair = pairAt(m_next);
-        m_live.currentLeft = readSample(pair);
-        m_live.currentRight = readSample(pair + 2);
+        const StereoPair& pair = m_block[m_next];
+        m_live.currentLeft = pair.left;
+        m_live.currentRight = pair.right;
         ++m_next;
         ++m_live.processedCount;
         if (m_live.sweepPosition >= m_live.sweepLength) {
@@ -336,30 +329,30 @@ private:
             run = std::min<std::int64_t>(run, HeldCapacity - 1 - m_recordCount);
         if (run <= 0)
             return;
-        const std::uint8_t* first = pairAt(m_next);
+        const StereoPair* first = m_block + m_next;
         if (storing)
             storeRun(first, run);
-        const std::uint8_t* last = first + (run - 1) * BytesPerPair;
-        m_live.currentLeft = readSample(last);
-        m_live.currentRight = readSample(last + 2);
+        const StereoPair& last = first[run - 1];
+        m_live.currentLeft = last.left;
+        m_live.currentRight = last.right;
         m_live.sweepPosition += static_cast<std::int32_t>(run);
         m_live.processedCount += static_cast<std::uint32_t>(run);
         m_next += static_cast<std::size_t>(run);
     }
 
-    void storeRun(const std::uint8_t* first, std::int64_t run) {
+    void storeRun(const StereoPair* first, std::int64_t run) {
         std::int16_t* left = m_heldLeft + m_recordCount;
         std::int16_t* right = m_heldRight + m_recordCount;
         for (std::int64_t k = 0; k < run; ++k) {
-            left[k] = readSample(first + k * BytesPerPair);
-            right[k] = readSample(first + k * BytesPerPair + 2);
+            left[k] = first[k].left;
+            right[k] = first[k].right;
         }
         m_recordCount += static_cast<std::int32_t>(run);
     }
 
     SignalEngine& m_engine;
     State& m_state;
-    const std::uint8_t* const m_bytes;
+    const StereoPair* const m_block;
     const std::size_t m_pairs;
     std::int16_t* const m_heldLeft;
     std::int16_t* const m_heldRight;
@@ -382,7 +375,7 @@ void SignalEngine::feedSamples(SampleBlock block) {
     State& s = *d;
     if (s.live.sweepLength == 0)
         s.live.sweepLength = DefaultSweepLength;
-    LiveFeed(*this, block.data(), block.size() / BytesPerPair).run();
+    LiveFeed(*this, block).run();
 }
 
 void SignalEngine::setSweepLength(std::int32_t pairs) {

@@ -52,7 +52,7 @@ public:
     // Operations. A sweep length is in pairs, the screen sizes, a review step and a span in
     // pixels, the sync level in sample units.
     //
-    // Takes every whole pair of the block, in order.
+    // Takes every pair of the block, in order.
     void feedSamples(SampleBlock block);
     // A length of 0 stands for 444 pairs at the next block.
     void setSweepLength(std::int32_t pairs);

@@ -45,18 +45,13 @@ Pairs generate(std::size_t count, const std::function<double(double)>& left,
     return pairs;
 }
 
-// The pairs as a captured block: 16-bit little-endian, left then right.
-std::vector<std::uint8_t> block(const Pairs& pairs, std::size_t from, std::size_t count) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(count * 4);
-    for (std::size_t i = from; i < from + count; ++i) {
-        for (const std::int16_t value : {pairs.left[i], pairs.right[i]}) {
-            const auto bits = static_cast<std::uint16_t>(value);
-            bytes.push_back(static_cast<std::uint8_t>(bits & 0xFF));
-            bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
-        }
-    }
-    return bytes;
+// The pairs as a captured block.
+std::vector<StereoPair> block(const Pairs& pairs, std::size_t from, std::size_t count) {
+    std::vector<StereoPair> block;
+    block.reserve(count);
+    for (std::size_t i = from; i < from + count; ++i)
+        block.push_back({pairs.left[i], pairs.right[i]});
+    return block;
 }
 
 double sine(double amplitude, double hz, double t) {
@@ -74,15 +69,17 @@ protected:
         window.rateSource = [] { return Rate; };
         window.sweepLengthSource = [this] { return sweep; };
     }
-    // Feeds the pairs in blocks of 1000, as captured blocks arrive.
+    // Appends the pairs to the history of the live pairs in blocks of 1000, as captured blocks
+    // arrive.
     void feed(const Pairs& pairs) {
         for (std::size_t from = 0; from < pairs.left.size(); from += 1000)
-            window.takeBlock(block(pairs, from, std::min<std::size_t>(1000, pairs.left.size() - from)));
+            livePairs.append(block(pairs, from, std::min<std::size_t>(1000, pairs.left.size() - from)));
     }
     QString cell(int row, int column) const { return window.readingsTable()->item(row, column)->text(); }
 
     NoSettings noSettings;
-    AnalysisWindow window{nullptr};
+    PairHistory livePairs;
+    AnalysisWindow window{nullptr, livePairs};
     std::int32_t sweep = 4800;
 };
 
@@ -339,7 +336,7 @@ TEST_F(AnalysisWindowTest, ItsSettingsAndPlaceAreRememberedForTheNextRun) {
     const QRect place = window.geometry();
     window.hide();
 
-    AnalysisWindow next(nullptr);
+    AnalysisWindow next(nullptr, livePairs);
     EXPECT_EQ(next.spectrumSize(), size);
     EXPECT_EQ(next.spectrumWindow(), SpectrumWindow::FlatTop);
     EXPECT_TRUE(next.averaging());
@@ -359,7 +356,7 @@ TEST_F(AnalysisWindowTest, SettingsThatNoLongerFitAreLeftAtTheirDefaults) {
         settings.setValue(QStringLiteral("tab"), 9);
         settings.setValue(QStringLiteral("geometry"), QByteArray("not a geometry"));
     }
-    AnalysisWindow next(nullptr);
+    AnalysisWindow next(nullptr, livePairs);
     EXPECT_EQ(next.spectrumSize(), 8192);
     EXPECT_EQ(next.spectrumWindow(), SpectrumWindow::Hann);
     EXPECT_EQ(next.views()->currentIndex(), 1);

@@ -15,6 +15,7 @@
 
 #include "capture/capture_recorder.h"
 #include "fake_sound_library.h"
+#include "support/pair_bytes.h"
 #include "support/wait_until.h"
 
 namespace scope {
@@ -119,8 +120,8 @@ protected:
     }
 
     void takeBlock(SampleBlock block) {
-        blockSizes.push_back(block.size());
-        received.insert(received.end(), block.begin(), block.end());
+        blockSizes.push_back(block.size() * StereoPairBytes);
+        test::appendBytes(received, block);
         events.push_back("block");
         if (onBlock)
             onBlock(block);
@@ -145,8 +146,8 @@ protected:
 
     HoldingLibrary fake;
     std::unique_ptr<CaptureRecorder> recorder = std::make_unique<CaptureRecorder>(fake);
-    std::vector<std::uint8_t> received;
-    std::vector<std::size_t> blockSizes;
+    std::vector<std::uint8_t> received;  // as the library gave them
+    std::vector<std::size_t> blockSizes; // in bytes
     std::vector<std::int32_t> errors;
     std::vector<std::int32_t> startFailures;
     std::vector<std::int32_t> ends;
@@ -272,8 +273,6 @@ TEST_F(CaptureRecorderTest, BlocksArriveInOrderAsWholePairsOnly) {
             recorder->deliverPending();
         }
         recorder->deliverPending();
-        for (std::size_t size : blockSizes)
-            EXPECT_EQ(size % 4, 0u);
         EXPECT_EQ(received, std::vector<std::uint8_t>(stream.begin(), stream.begin() + c.expectedPairs * 4));
         recorder->stop();
         ASSERT_NO_FATAL_FAILURE(settle());
@@ -334,7 +333,7 @@ TEST_F(CaptureRecorderTest, StopFromInsideADeliveryIsSafeAndEndsTheDeliveries) {
     onBlock = [&](SampleBlock block) {
         recorder->stop();
         // The block being delivered must stay valid until the delivery returns.
-        afterStop.assign(block.begin(), block.end());
+        afterStop = test::bytesOf(block);
     };
     recorder->deliverPending();
     ASSERT_EQ(blockSizes.size(), 1u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/capture_ring.h"
+#include "support/pair_bytes.h"
 
 namespace scope {
 namespace {
@@ -30,12 +31,11 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::siz
 // The block information of a block that came with the library's overflow flag.
 const BlockInfo overflowed{.overflowed = true};
 
-// Reads what can be read before the next gap.
+// Reads what can be read before the next gap, as the bytes the library gave.
 std::vector<std::uint8_t> readToGap(CaptureRing& ring) {
-    std::vector<std::uint8_t> bytes(ring.availablePairs() * 4);
-    const std::size_t pairs = ring.readPairs(bytes.data(), ring.availablePairs());
-    bytes.resize(pairs * 4);
-    return bytes;
+    std::vector<StereoPair> pairs(ring.availablePairs());
+    pairs.resize(ring.readPairs(pairs.data(), pairs.size()));
+    return test::bytesOf(pairs);
 }
 
 bool wakeWaits(const CaptureRing& ring) {
@@ -80,7 +80,7 @@ TEST(CaptureRing, PairsAfterAReportedLossWaitBehindItsGap) {
     EXPECT_EQ(ring.availablePairs(), 4u);
     EXPECT_EQ(ring.pairsBeforeGap(), 2u);
     // A read never crosses the gap, however much it asks for.
-    std::vector<std::uint8_t> out(16 * 4);
+    std::vector<StereoPair> out(16);
     EXPECT_EQ(ring.readPairs(out.data(), 16), 2u);
     EXPECT_EQ(ring.readPairs(out.data(), 16), 0u);
     EXPECT_EQ(ring.takeGap().pairs, 5);
@@ -231,9 +231,9 @@ TEST(CaptureRing, ReadsNoMoreThanAsked) {
     ring.reset(44100);
     const std::vector<std::uint8_t> bytes = pairsFrom(1, 5);
     ring.audioBlock(bytes.data(), bytes.size(), {});
-    std::vector<std::uint8_t> out(8);
+    std::vector<StereoPair> out(2);
     EXPECT_EQ(ring.readPairs(out.data(), 2), 2u);
-    EXPECT_EQ(out, slice(bytes, 0, 2));
+    EXPECT_EQ(test::bytesOf(out), slice(bytes, 0, 2));
     EXPECT_EQ(ring.availablePairs(), 3u);
 }
 
@@ -271,9 +271,9 @@ TEST(CaptureRing, PairsSplitAtAnyByteAndAcrossTheRingsEndArriveWholeAndInOrder) 
         const std::size_t waiting = ring.availablePairs();
         const std::size_t keep =
             std::uniform_int_distribution<std::size_t>(0, std::min<std::size_t>(waiting, 3))(random);
-        std::vector<std::uint8_t> read((waiting - keep) * 4);
+        std::vector<StereoPair> read(waiting - keep);
         ASSERT_EQ(ring.readPairs(read.data(), waiting - keep), waiting - keep);
-        out.insert(out.end(), read.begin(), read.end());
+        test::appendBytes(out, read);
         ASSERT_EQ(ring.takeGap().pairs, 0);
     }
     const std::vector<std::uint8_t> rest = readToGap(ring);

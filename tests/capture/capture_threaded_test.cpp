@@ -11,6 +11,7 @@
 
 #include "capture/capture_recorder.h"
 #include "fake_sound_library.h"
+#include "support/pair_bytes.h"
 
 namespace scope {
 namespace {
@@ -45,11 +46,8 @@ TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
     CaptureRecorder recorder(fake);
     std::vector<std::uint8_t> received;
     received.reserve(stream.size());
-    bool wholePairsOnly = true;
-    QObject::connect(&recorder, &CaptureRecorder::blockReady, [&](SampleBlock block) {
-        wholePairsOnly = wholePairsOnly && block.size() % 4 == 0;
-        received.insert(received.end(), block.begin(), block.end());
-    });
+    QObject::connect(&recorder, &CaptureRecorder::blockReady,
+                     [&](SampleBlock block) { test::appendBytes(received, block); });
     std::int64_t lost = 0;
     QObject::connect(&recorder, &CaptureRecorder::pairsLost,
                      [&](const PairLoss& loss) { lost += loss.pairs; });
@@ -78,7 +76,6 @@ TEST(CaptureThreaded, AStreamFromAnotherThreadArrivesBitExact) {
     producer.join();
     recorder.stop();
 
-    EXPECT_TRUE(wholePairsOnly);
     EXPECT_EQ(lost, 0);
     ASSERT_EQ(received.size(), stream.size());
     EXPECT_TRUE(received == stream);

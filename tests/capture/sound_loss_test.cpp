@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "capture/capture_ring.h"
 #include "sound_test_support.h"
+#include "support/pair_bytes.h"
 
 namespace scope {
 namespace {
@@ -33,9 +35,8 @@ void drain(CaptureRing& ring, Received& received) {
     for (;;) {
         const std::size_t waiting = ring.pairsBeforeGap();
         if (waiting > 0) {
-            const std::size_t at = received.bytes.size();
-            received.bytes.resize(at + waiting * CaptureRing::PairBytes);
-            ring.readPairs(received.bytes.data() + at, waiting);
+            std::vector<StereoPair> pairs(waiting);
+            test::appendBytes(received.bytes, std::span(pairs).first(ring.readPairs(pairs.data(), waiting)));
         }
         const PairLoss loss = ring.takeGap();
         if (loss.pairs == 0)

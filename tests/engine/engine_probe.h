@@ -95,6 +95,13 @@ inline std::vector<std::uint8_t> blockOf(const std::vector<Pair>& pairs, std::si
     return bytes;
 }
 
+// The pairs a captured block of these bytes holds, decoded as the program decodes what it captures.
+inline std::vector<StereoPair> decoded(const std::vector<std::uint8_t>& bytes) {
+    std::vector<StereoPair> pairs(bytes.size() / StereoPairBytes);
+    decodePairs(bytes, pairs);
+    return pairs;
+}
+
 // A channel mode from its bits: left 1, right 2, recording 4.
 inline ChannelMode modeOf(std::int32_t bits) {
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
@@ -125,7 +132,7 @@ public:
 
     void feed(const std::vector<Pair>& pairs, std::size_t extra = 0) {
         const std::vector<std::uint8_t> bytes = blockOf(pairs, extra);
-        engine->feedSamples(bytes);
+        engine->feedSamples(decoded(bytes));
     }
     // Screen size as the main window gives it: height, then width.
     void screen(std::int32_t height, std::int32_t width) {

@@ -26,7 +26,7 @@ TEST(LiveSweep, AnEmptyBlockOnlyDefaultsTheSweepLength) {
         if (c.setLength)
             probe.engine->setSweepLength(c.length);
         const std::vector<std::uint8_t> bytes(c.bytes, 0x11);
-        probe.engine->feedSamples(bytes);
+        probe.engine->feedSamples(decoded(bytes));
         EXPECT_EQ(probe.engine->sweepLength(), c.expected);
         EXPECT_EQ(probe.engine->processedCount(), 0);
         EXPECT_TRUE(probe.events.empty());

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/pair_history.h"
 #include "engine/signal_engine.h"
 #include "engine/sweep_pairs.h"
 
@@ -35,6 +36,7 @@ std::int16_t leftOf(std::int64_t i) {
 class SweepPairsTest : public testing::TestWithParam<SyncSlope> {
 protected:
     SweepPairsTest() {
+        history.addReader();
         engine.setScreenWidth(300);
         engine.setScreenHeight(200);
         engine.setSweepLength(100);
@@ -48,13 +50,17 @@ protected:
     }
     void feed(std::int64_t pairs) {
         const std::vector<std::uint8_t> bytes = block(fed, pairs);
-        engine.feedSamples(bytes);
-        sweeps.append(bytes, engine.processedCount(), engine.sweepPosition());
+        std::vector<StereoPair> captured(bytes.size() / StereoPairBytes);
+        decodePairs(bytes, captured);
+        history.append(captured);
+        engine.feedSamples(captured);
+        sweeps.blockTaken(captured.size(), engine.processedCount(), engine.sweepPosition());
         fed += pairs;
     }
 
     SignalEngine engine;
-    SweepPairs sweeps{4096};
+    PairHistory history{4096};
+    SweepPairs sweeps{history};
     std::int64_t fed = 0;
     int sweepEnds = 0;
     std::int32_t lastEndedLength = 0;
@@ -110,6 +116,32 @@ TEST_P(SweepPairsTest, PairsTheRingNoLongerHoldsAreNotRead) {
     EXPECT_FALSE(sweeps.onScreen(100));
     sweeps.clear();
     EXPECT_FALSE(sweeps.onScreen(0));
+    EXPECT_FALSE(sweeps.lastComplete(0));
+}
+
+TEST_P(SweepPairsTest, AKeptSweepOutlivesTheHistoryItCameFrom) {
+    feed(250);
+    ASSERT_EQ(sweeps.completeLength(), lastEndedLength);
+    std::vector<SweepPairs::Pair> before;
+    for (std::int32_t p = 0; p < sweeps.completeLength(); ++p) {
+        const auto pair = sweeps.lastComplete(p);
+        ASSERT_TRUE(pair);
+        before.push_back(*pair);
+    }
+    sweeps.keepComplete();
+    // The history goes on far past its own size; the kept sweep is what it was.
+    for (int block = 0; block < 3; ++block)
+        feed(3000);
+    ASSERT_FALSE(history.at(history.appended() - 5000));
+    ASSERT_EQ(sweeps.completeLength(), static_cast<std::int32_t>(before.size()));
+    for (std::int32_t p = 0; p < sweeps.completeLength(); ++p)
+        EXPECT_EQ(sweeps.lastComplete(p), before[static_cast<std::size_t>(p)]) << p;
+    const SweepPairs::Sweep kept = sweeps.sweepOnScreen();
+    ASSERT_EQ(kept.right.size(), before.size());
+    EXPECT_EQ(kept.right.front(), before.front().right);
+    EXPECT_FALSE(sweeps.lastComplete(sweeps.completeLength()));
+    // A clear forgets the kept sweep too.
+    sweeps.clear();
     EXPECT_FALSE(sweeps.lastComplete(0));
 }
 

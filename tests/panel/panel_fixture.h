@@ -46,7 +46,8 @@ protected:
             messages.push_back({title, text});
         };
         QObject::connect(session.get(), &CaptureSession::blockArrived, [this](SampleBlock block) {
-            events.push_back({"block", static_cast<double>(block.size())});
+            // In bytes, as the library gave them.
+            events.push_back({"block", static_cast<double>(block.size() * StereoPairBytes)});
         });
         ControlPanel* p = panel.get();
         QObject::connect(p, &ControlPanel::sweepLengthAccepted, [this](std::int32_t v) {
