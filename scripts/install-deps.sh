@@ -4,11 +4,12 @@
 #   scripts/install-deps.sh program   what building the program and its package needs, no more
 set -euo pipefail
 
-# The program and its Debian package: compilers, Qt and Qt's own translations, the two sound
+# The program and its Debian package: compilers, Qt, Qt's own translations and its translation
+# tools (lrelease builds the program's translations; lupdate checks them), the two sound
 # libraries, and dpkg-dev, which finds the package's dependencies.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n qt6-l10n-tools
   portaudio19-dev libpulse-dev libboost-dev libasound2-plugins libkissfft-dev libsndfile1-dev
   dpkg-dev file
 )

@@ -53,7 +53,7 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
     : QWidget(owner, Qt::Window)
     , m_livePairs(livePairs) {
     setObjectName(QStringLiteral("analysisWindow"));
-    setWindowTitle(QStringLiteral("Анализ"));
+    setWindowTitle(tr("Анализ"));
     resize(600, 600);
 
     auto* layout = new QVBoxLayout(this);
@@ -67,10 +67,10 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
 
     m_views = new QTabWidget(this);
     m_views->setObjectName(QStringLiteral("analysisViews"));
-    m_views->addTab(buildSpectrumPage(), QStringLiteral("Спектр"));
+    m_views->addTab(buildSpectrumPage(), tr("Спектр"));
     m_xyPlot = new XyPlot(m_views);
     m_xyPlot->setObjectName(QStringLiteral("xyPlot"));
-    m_views->addTab(m_xyPlot, QStringLiteral("XY (Л → X, П → Y)"));
+    m_views->addTab(m_xyPlot, tr("XY (Л → X, П → Y)"));
     layout->addWidget(m_views, 1);
 
     m_refreshTimer = new QTimer(this);
@@ -132,7 +132,7 @@ void AnalysisWindow::buildReadingsTable() {
     const QStringList names = readingNames();
     m_readingsTable = new QTableWidget(static_cast<int>(names.size()), 2, this);
     m_readingsTable->setObjectName(QStringLiteral("readingsTable"));
-    m_readingsTable->setHorizontalHeaderLabels({QStringLiteral("Левый"), QStringLiteral("Правый")});
+    m_readingsTable->setHorizontalHeaderLabels({tr("Левый"), tr("Правый")});
     m_readingsTable->setVerticalHeaderLabels(names);
     m_readingsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_readingsTable->setFocusPolicy(Qt::NoFocus);
@@ -146,32 +146,31 @@ void AnalysisWindow::buildReadingsTable() {
             m_readingsTable->setItem(row, column, new QTableWidgetItem(QStringLiteral("—")));
     m_readingsTable->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_readingsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_readingsTable->setToolTip(
-        QStringLiteral("Уровни: в единицах отсчёта · в % полной шкалы (32768) · в dBFS"));
+    m_readingsTable->setToolTip(tr("Уровни: в единицах отсчёта · в % полной шкалы (32768) · в dBFS"));
 }
 
 QWidget* AnalysisWindow::buildSpectrumPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
     auto* settings = new QHBoxLayout;
-    settings->addWidget(new QLabel(QStringLiteral("Точек:"), page));
+    settings->addWidget(new QLabel(tr("Точек:"), page));
     m_sizeCombo = new QComboBox(page);
     m_sizeCombo->setObjectName(QStringLiteral("spectrumSizeCombo"));
     for (std::int32_t size = Spectrum::SmallestSize; size <= Spectrum::LargestSize; size *= 2)
         m_sizeCombo->addItem(QString::number(size), size);
     m_sizeCombo->setCurrentIndex(m_sizeCombo->findData(DefaultSpectrumSize));
     settings->addWidget(m_sizeCombo);
-    settings->addWidget(new QLabel(QStringLiteral("Окно:"), page));
+    settings->addWidget(new QLabel(tr("Окно:"), page));
     m_windowCombo = new QComboBox(page);
     m_windowCombo->setObjectName(QStringLiteral("spectrumWindowCombo"));
-    m_windowCombo->addItem(QStringLiteral("Ханна"), static_cast<int>(SpectrumWindow::Hann));
-    m_windowCombo->addItem(QStringLiteral("Прямоугольное"), static_cast<int>(SpectrumWindow::Rectangular));
-    m_windowCombo->addItem(QStringLiteral("С плоской вершиной"), static_cast<int>(SpectrumWindow::FlatTop));
+    m_windowCombo->addItem(tr("Ханна"), static_cast<int>(SpectrumWindow::Hann));
+    m_windowCombo->addItem(tr("Прямоугольное"), static_cast<int>(SpectrumWindow::Rectangular));
+    m_windowCombo->addItem(tr("С плоской вершиной"), static_cast<int>(SpectrumWindow::FlatTop));
     settings->addWidget(m_windowCombo);
-    m_averagingCheck = new QCheckBox(QStringLiteral("Усреднение"), page);
+    m_averagingCheck = new QCheckBox(tr("Усреднение"), page);
     m_averagingCheck->setObjectName(QStringLiteral("averagingCheck"));
     settings->addWidget(m_averagingCheck);
-    m_logFrequencyCheck = new QCheckBox(QStringLiteral("Лог. частота"), page);
+    m_logFrequencyCheck = new QCheckBox(tr("Лог. частота"), page);
     m_logFrequencyCheck->setObjectName(QStringLiteral("logFrequencyCheck"));
     settings->addWidget(m_logFrequencyCheck);
     settings->addStretch(1);
@@ -330,8 +329,8 @@ void AnalysisWindow::showResult() {
                 item->setText(text);
         }
     }
-    m_peakLabel->setText(QStringLiteral("Пик: левый %1; правый %2")
-                             .arg(peakText(m_result.leftPeak), peakText(m_result.rightPeak)));
+    m_peakLabel->setText(
+        tr("Пик: левый %1; правый %2").arg(peakText(m_result.leftPeak), peakText(m_result.rightPeak)));
     const double binWidth = m_result.rate / spectrumSize();
     m_spectrumPlot->setSpectra(m_leftSpectrum->levelsDbfs(), m_rightSpectrum->levelsDbfs(), binWidth);
 }
@@ -342,22 +341,21 @@ QString AnalysisWindow::headerText() const {
     case Source::None:
         break;
     case Source::Live:
-        return (m_liveStopped
-                    ? QStringLiteral("Захват остановлен: последний живой сигнал, %1 Гц. Показания и XY: "
-                                     "последняя развёртка (пар: %2); спектр: последние пары (%3).")
-                    : QStringLiteral("Живой сигнал, %1 Гц. Показания и XY: последняя развёртка "
-                                     "(пар: %2); спектр: последние пары (%3)."))
+        return (m_liveStopped ? tr("Захват остановлен: последний живой сигнал, %1 Гц. Показания и XY: "
+                                   "последняя развёртка (пар: %2); спектр: последние пары (%3).")
+                              : tr("Живой сигнал, %1 Гц. Показания и XY: последняя развёртка "
+                                   "(пар: %2); спектр: последние пары (%3)."))
             .arg(rateText)
             .arg(m_result.measuredPairs)
             .arg(spectrumSize());
     case Source::Review:
-        return QStringLiteral("Просмотр записи, %1 Гц: пары %2–%3 (пар: %4).")
+        return tr("Просмотр записи, %1 Гц: пары %2–%3 (пар: %4).")
             .arg(rateText)
             .arg(m_result.firstPair)
             .arg(m_result.firstPair + std::max(m_result.measuredPairs, 1) - 1)
             .arg(m_result.measuredPairs);
     }
-    return QStringLiteral("Нет данных: запустите захват или просмотр записи.");
+    return tr("Нет данных: запустите захват или просмотр записи.");
 }
 
 void AnalysisWindow::showEvent(QShowEvent* event) {

@@ -1,8 +1,11 @@
 #include "analysis_view/reading_texts.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
+#include "language/program_translation.h"
 #include "screen/scale_texts.h"
 
 namespace scope {
@@ -26,21 +29,21 @@ QString decimalText(double value, char format, int precision) {
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'-' || c == u'0' || c == u'.'; });
     if (zero && text.startsWith(u'-'))
         text.remove(0, 1);
-    return text.replace(u'.', u',');
+    return text.replace(u'.', decimalSeparator());
 }
 
 QString frequencyText(std::optional<double> hz) {
-    return hz ? significant(*hz) + QStringLiteral(" Гц") : None;
+    return hz ? significant(*hz) + QCoreApplication::translate("scope::ReadingTexts", " Гц") : None;
 }
 
 QString periodText(std::optional<double> seconds) {
     if (!seconds)
         return None;
     if (*seconds >= 1)
-        return significant(*seconds) + QStringLiteral(" с");
+        return significant(*seconds) + QCoreApplication::translate("scope::ReadingTexts", " с");
     if (*seconds >= 1e-3)
-        return significant(*seconds * 1e3) + QStringLiteral(" мс");
-    return significant(*seconds * 1e6) + QStringLiteral(" мкс");
+        return significant(*seconds * 1e3) + QCoreApplication::translate("scope::ReadingTexts", " мс");
+    return significant(*seconds * 1e6) + QCoreApplication::translate("scope::ReadingTexts", " мкс");
 }
 
 QString levelText(double level, int decimals) {
@@ -60,9 +63,13 @@ QString levelText(double level, int decimals, std::optional<double> voltsPerFull
 }
 
 QStringList readingNames() {
-    return {QStringLiteral("Частота"),  QStringLiteral("Период"), QStringLiteral("Минимум"),
-            QStringLiteral("Максимум"), QStringLiteral("Размах"), QStringLiteral("Среднее (DC)"),
-            QStringLiteral("СКЗ (RMS)")};
+    return {QCoreApplication::translate("scope::ReadingTexts", "Частота"),
+            QCoreApplication::translate("scope::ReadingTexts", "Период"),
+            QCoreApplication::translate("scope::ReadingTexts", "Минимум"),
+            QCoreApplication::translate("scope::ReadingTexts", "Максимум"),
+            QCoreApplication::translate("scope::ReadingTexts", "Размах"),
+            QCoreApplication::translate("scope::ReadingTexts", "Среднее (DC)"),
+            QCoreApplication::translate("scope::ReadingTexts", "СКЗ (RMS)")};
 }
 
 QStringList readingTexts(const ChannelReadings& readings, std::optional<double> volts) {

@@ -64,6 +64,11 @@ struct Options {
                                    QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
                                                   "one chosen at start."),
                                    QStringLiteral("pulse|portaudio")};
+    QCommandLineOption language{QStringLiteral("language"),
+                                QStringLiteral("Speak Russian (ru) or English (en). Without it the locale "
+                                               "chooses: Russian for a Russian locale or none (C, POSIX), "
+                                               "English for any other."),
+                                QStringLiteral("ru|en")};
 };
 
 void addQtOptions(QCommandLineParser& parser) {
@@ -197,6 +202,12 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
         else
             return QStringLiteral("--sound-system: \"%1\" is neither pulse nor portaudio").arg(system);
     }
+    if (parser.isSet(known.language)) {
+        const QString name = parser.value(known.language);
+        options.language = languageNamed(name);
+        if (!options.language)
+            return QStringLiteral("--language: \"%1\" is neither ru nor en").arg(name);
+    }
     return std::nullopt;
 }
 
@@ -236,7 +247,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const Options known;
     parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
                        known.open, known.grid, known.cursors, known.hold, known.leftVolts, known.rightVolts,
-                       known.soundSystem});
+                       known.soundSystem, known.language});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("An audio file to open for review, as with --open."),
                                  QStringLiteral("[FILE]"));

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "capture/sound_system.h"
+#include "language/language.h"
 
 namespace scope {
 
@@ -35,6 +36,8 @@ struct StartOptions {
     // Volts at full scale of each channel: its calibration.
     std::optional<double> leftVolts{};
     std::optional<double> rightVolts{};
+    // The language of --language; nothing lets the user's locale choose.
+    std::optional<Language> language{};
 };
 
 // What the command line asks the program to do.

@@ -13,6 +13,7 @@
 #include "app/start_options.h"
 #include "capture/pulse_sound_library.h"
 #include "capture/sound_system.h"
+#include "language/program_translation.h"
 
 namespace {
 
@@ -73,6 +74,16 @@ std::optional<QString> checkInputChoice(int& argc, char* argv[], const scope::Co
     return scope::unknownInputMessage(*commandLine.options.input);
 }
 
+// The program's texts and Qt's own in the language chosen, for as long as it lives.
+struct Translations {
+    explicit Translations(scope::Language language) {
+        scope::installProgramTranslation(program, language);
+        scope::installQtTranslation(qt, language);
+    }
+    QTranslator program;
+    QTranslator qt;
+};
+
 int runMainWindow(QApplication& application, scope::SoundLibrary& library,
                   const scope::StartOptions& options) {
     int exitCode = 0;
@@ -117,8 +128,7 @@ int main(int argc, char* argv[]) {
     }
     case scope::CommandLine::Action::ShowInfo: {
         QApplication application(argc, argv);
-        QTranslator qtTranslation;
-        scope::installQtTranslation(qtTranslation);
+        const Translations translations(scope::programLanguage(std::nullopt));
         QMessageBox box(QMessageBox::NoIcon, scope::aboutTitle(), scope::aboutText(), QMessageBox::Ok);
         box.exec();
         return 0;
@@ -134,8 +144,7 @@ int main(int argc, char* argv[]) {
         return scope::BadCommandLineExitCode;
     }
     QApplication application(argc, argv);
-    QTranslator qtTranslation;
-    scope::installQtTranslation(qtTranslation);
+    const Translations translations(scope::programLanguage(commandLine.options.language));
     const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
     return runMainWindow(application, *library, commandLine.options);
 }

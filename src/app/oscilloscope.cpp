@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include <functional>
+#include <limits>
 
 #include "analysis_view/analysis_window.h"
 #include "app/file_dialog_memory.h"
@@ -68,18 +70,29 @@ bool askToReplace(QWidget* owner, const QStringList& existing) {
         names << QDir::toNativeSeparators(path);
     const QString text =
         existing.size() == 1
-            ? QStringLiteral("Файл %1 уже есть. Заменить его?").arg(names.front())
-            : QStringLiteral("Файлы %1 уже есть. Заменить их?").arg(names.join(QStringLiteral(", ")));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Замена файлов"), text, QMessageBox::NoButton,
-                    owner);
-    QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole));
+            ? QCoreApplication::translate("scope::Oscilloscope", "Файл %1 уже есть. Заменить его?")
+                  .arg(names.front())
+            : QCoreApplication::translate("scope::Oscilloscope", "Файлы %1 уже есть. Заменить их?")
+                  .arg(names.join(QStringLiteral(", ")));
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("scope::Oscilloscope", "Замена файлов"), text,
+                    QMessageBox::NoButton, owner);
+    QPushButton* replace = box.addButton(QCoreApplication::translate("scope::Oscilloscope", "Заменить"),
+                                         QMessageBox::AcceptRole);
+    box.setDefaultButton(
+        box.addButton(QCoreApplication::translate("scope::Oscilloscope", "Отмена"), QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == replace;
 }
 
 // A path as a box shows it: whole when it fits, otherwise its start and its end (the file's
 // name) with the middle left out, so that the reason below it is still seen.
+// A count of pairs with its noun in the form the count takes.
+QString pairCount(std::int64_t pairs) {
+    const auto count = static_cast<int>(std::min<std::int64_t>(pairs, std::numeric_limits<int>::max()));
+    return QCoreApplication::translate("scope::Oscilloscope", "%n пар", nullptr, count);
+}
+
 QString shownPath(const QString& path) {
     QString native = QDir::toNativeSeparators(path);
     if (native.size() <= LongestShownPath)
@@ -102,10 +115,10 @@ template <typename F> auto Oscilloscope::link(F target) {
 }
 
 QString Oscilloscope::bufferFullTitle() {
-    return QStringLiteral("Буфер заполнен");
+    return QCoreApplication::translate("scope::Oscilloscope", "Буфер заполнен");
 }
 QString Oscilloscope::bufferFullText() {
-    return QStringLiteral("Записано 2 х 4 410 000 значений!");
+    return QCoreApplication::translate("scope::Oscilloscope", "Записано 2 х 4 410 000 значений!");
 }
 
 Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
@@ -139,7 +152,7 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
 void Oscilloscope::buildWindow() {
     m_window = std::make_unique<MainWindow>();
     QWidget* frame = m_window.get();
-    frame->setWindowTitle(QStringLiteral("Осцилограф"));
+    frame->setWindowTitle(QCoreApplication::translate("scope::Oscilloscope", "Осцилограф"));
     frame->setWindowIcon(programIcon());
     // The help window and the taskbar entry take the program's icon too.
     QApplication::setWindowIcon(frame->windowIcon());
@@ -251,10 +264,12 @@ void Oscilloscope::joinRecordingExport() {
                      [this](const QString& path, const QString& reason) { fileWriteFailed(path, reason); });
     QObject::connect(
         m_recordingExport.get(), &RecordingExport::userFolderUsed, window(), [this](const QString& folder) {
-            showMessage(QStringLiteral("Сохранение"),
-                        QStringLiteral("Файлы SoundL.txt и SoundR.txt сохраняются не в папку программы, "
-                                       "а в папку\n%1")
-                            .arg(QDir::toNativeSeparators(folder)));
+            showMessage(
+                QCoreApplication::translate("scope::Oscilloscope", "Сохранение"),
+                QCoreApplication::translate("scope::Oscilloscope",
+                                            "Файлы SoundL.txt и SoundR.txt сохраняются не в папку программы, "
+                                            "а в папку\n%1")
+                    .arg(QDir::toNativeSeparators(folder)));
         });
 }
 
@@ -284,18 +299,21 @@ QAction* Oscilloscope::addExtraAction(const QString& text, const QKeySequence& s
 void Oscilloscope::buildExtrasMenu() {
     m_extrasMenu = new QMenu(window());
     m_extrasMenu->setObjectName(QStringLiteral("extrasMenu"));
-    m_analysisAction =
-        addExtraAction(QStringLiteral("Анализ"), QKeySequence(Qt::CTRL | Qt::Key_M), "analysisAction");
+    m_analysisAction = addExtraAction(QCoreApplication::translate("scope::Oscilloscope", "Анализ"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_M), "analysisAction");
     m_analysisAction->setCheckable(true);
     // The shortcut also closes the analysis window from inside it.
     m_analysisAction->setShortcutContext(Qt::ApplicationShortcut);
     m_extrasMenu->addSeparator();
-    m_openAction = addExtraAction(QStringLiteral("Открыть звуковой файл…"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_O), "openAction");
-    m_saveWavAction = addExtraAction(QStringLiteral("Сохранить запись в WAV…"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_S), "saveWavAction");
-    m_exportSpanAction = addExtraAction(QStringLiteral("Экспорт части на экране…"),
-                                        QKeySequence(Qt::CTRL | Qt::Key_E), "exportSpanAction");
+    m_openAction =
+        addExtraAction(QCoreApplication::translate("scope::Oscilloscope", "Открыть звуковой файл…"),
+                       QKeySequence(Qt::CTRL | Qt::Key_O), "openAction");
+    m_saveWavAction =
+        addExtraAction(QCoreApplication::translate("scope::Oscilloscope", "Сохранить запись в WAV…"),
+                       QKeySequence(Qt::CTRL | Qt::Key_S), "saveWavAction");
+    m_exportSpanAction =
+        addExtraAction(QCoreApplication::translate("scope::Oscilloscope", "Экспорт части на экране…"),
+                       QKeySequence(Qt::CTRL | Qt::Key_E), "exportSpanAction");
     QObject::connect(m_openAction, &QAction::triggered, window(), link([this](bool) {
                          const QString path = chooseAudioFile(m_recordingExport->exportFolder());
                          if (!path.isEmpty())
@@ -320,36 +338,41 @@ void Oscilloscope::buildFileChoosers() {
     chooseWavPath = [owner](const QString& suggested) {
         const FileDialogMemory memory(QStringLiteral("saveWav"));
         const QString filter = QStringLiteral("WAV (*.wav)");
-        QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Сохранить запись в WAV"),
-                                                    memory.suggestedPath(suggested), filter);
+        QString path = QFileDialog::getSaveFileName(
+            owner, QCoreApplication::translate("scope::Oscilloscope", "Сохранить запись в WAV"),
+            memory.suggestedPath(suggested), filter);
         memory.remember(path, filter);
         return path;
     };
     chooseAudioFile = [owner](const QString& folder) {
         const FileDialogMemory memory(QStringLiteral("openAudio"));
         const QStringList filters{
-            QStringLiteral(
+            QCoreApplication::translate(
+                "scope::Oscilloscope",
                 "Звуковые файлы (*.wav *.flac *.ogg *.oga *.opus *.aif *.aiff *.au *.w64 *.caf *.mp3)"),
-            QStringLiteral("Все файлы (*)")};
+            QCoreApplication::translate("scope::Oscilloscope", "Все файлы (*)")};
         QString chosen = memory.nameFilter(filters);
-        QString path =
-            QFileDialog::getOpenFileName(owner, QStringLiteral("Открыть звуковой файл"),
-                                         memory.folder(folder), filters.join(QStringLiteral(";;")), &chosen);
+        QString path = QFileDialog::getOpenFileName(
+            owner, QCoreApplication::translate("scope::Oscilloscope", "Открыть звуковой файл"),
+            memory.folder(folder), filters.join(QStringLiteral(";;")), &chosen);
         memory.remember(path, chosen);
         return path;
     };
     chooseSpanExport = [owner](const QString& suggested) -> std::optional<SpanExportChoice> {
         const FileDialogMemory memory(QStringLiteral("exportSpan"));
-        const QString csv = QStringLiteral("CSV: время, левый, правый (*.csv)");
-        const QString pair = QStringLiteral("Два файла, как \"Сохранить\": …L.txt и …R.txt (*.txt)");
+        const QString csv =
+            QCoreApplication::translate("scope::Oscilloscope", "CSV: время, левый, правый (*.csv)");
+        const QString pair = QCoreApplication::translate(
+            "scope::Oscilloscope", "Два файла, как \"Сохранить\": …L.txt и …R.txt (*.txt)");
         QString chosen = memory.nameFilter({csv, pair});
         QString start = memory.suggestedPath(suggested);
         if (chosen == pair)
-            start = QFileInfo(start).dir().filePath(QStringLiteral("Часть.txt"));
+            start = QFileInfo(start).dir().filePath(
+                QCoreApplication::translate("scope::Oscilloscope", "Часть.txt"));
         // The export asks itself before it replaces files: the two files are not the one named here.
-        const QString path = QFileDialog::getSaveFileName(owner, QStringLiteral("Экспорт части на экране"),
-                                                          start, csv + QStringLiteral(";;") + pair, &chosen,
-                                                          QFileDialog::DontConfirmOverwrite);
+        const QString path = QFileDialog::getSaveFileName(
+            owner, QCoreApplication::translate("scope::Oscilloscope", "Экспорт части на экране"), start,
+            csv + QStringLiteral(";;") + pair, &chosen, QFileDialog::DontConfirmOverwrite);
         memory.remember(path, chosen);
         if (path.isEmpty())
             return std::nullopt;
@@ -431,9 +454,10 @@ std::pair<std::int32_t, std::int32_t> Oscilloscope::reviewPairs() const {
 
 bool Oscilloscope::openRecording(const QString& path) {
     if (m_fileReader->isReading()) {
-        showMessage(QStringLiteral("Ошибка чтения"),
-                    QStringLiteral("Файл %1 не открыт:\nещё читается файл %2")
-                        .arg(shownPath(path), shownPath(m_fileReader->path())));
+        showMessage(
+            QCoreApplication::translate("scope::Oscilloscope", "Ошибка чтения"),
+            QCoreApplication::translate("scope::Oscilloscope", "Файл %1 не открыт:\nещё читается файл %2")
+                .arg(shownPath(path), shownPath(m_fileReader->path())));
         return false;
     }
     // A running capture stops first, and a recording in progress ends, as "Стоп" would end it.
@@ -453,10 +477,11 @@ QProgressDialog* Oscilloscope::readProgress() const {
 }
 
 void Oscilloscope::showReadProgress(const QString& path) {
-    auto* progress = new QProgressDialog(QStringLiteral("Читается файл %1").arg(shownPath(path)),
-                                         QStringLiteral("Отмена"), 0, 1, window());
+    auto* progress = new QProgressDialog(
+        QCoreApplication::translate("scope::Oscilloscope", "Читается файл %1").arg(shownPath(path)),
+        QCoreApplication::translate("scope::Oscilloscope", "Отмена"), 0, 1, window());
     progress->setObjectName(QStringLiteral("readProgress"));
-    progress->setWindowTitle(QStringLiteral("Открытие файла"));
+    progress->setWindowTitle(QCoreApplication::translate("scope::Oscilloscope", "Открытие файла"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setAutoReset(false);
     progress->setAutoClose(false);
@@ -477,8 +502,9 @@ void Oscilloscope::recordingRead(const QString& path, const AudioReadResult& rea
     if (read.cancelled)
         return;
     if (!read.recording) {
-        showMessage(QStringLiteral("Ошибка чтения"),
-                    QStringLiteral("Файл %1 не открыт:\n%2").arg(shownPath(path), read.reason));
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Ошибка чтения"),
+                    QCoreApplication::translate("scope::Oscilloscope", "Файл %1 не открыт:\n%2")
+                        .arg(shownPath(path), read.reason));
         return;
     }
     // A capture started while the file was read gives way to it too.
@@ -492,16 +518,20 @@ void Oscilloscope::recordingRead(const QString& path, const AudioReadResult& rea
     m_engine->selectSpan(0);
     requestReview(0);
     if (recording.headerPairs > recording.filePairs) {
-        showMessage(QStringLiteral("Файл обрезан"),
-                    QStringLiteral("Файл %1 кончается раньше, чем указано в его заголовке: в нём %2 значений "
-                                   "из %3. Открыто то, что в нём есть.")
-                        .arg(shownPath(path), russianCount(recording.filePairs, "пара", "пары", "пар"))
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Файл обрезан"),
+                    QCoreApplication::translate(
+                        "scope::Oscilloscope",
+                        "Файл %1 кончается раньше, чем указано в его заголовке: в нём %2 значений "
+                        "из %3. Открыто то, что в нём есть.")
+                        .arg(shownPath(path), pairCount(recording.filePairs))
                         .arg(recording.headerPairs));
     }
     if (recording.filePairs > static_cast<std::int64_t>(recording.left.size())) {
-        showMessage(QStringLiteral("Файл длиннее записи"),
-                    QStringLiteral("В файле %1 значений; открыты первые %2, столько, сколько вмещает запись.")
-                        .arg(russianCount(recording.filePairs, "пара", "пары", "пар"))
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Файл длиннее записи"),
+                    QCoreApplication::translate(
+                        "scope::Oscilloscope",
+                        "В файле %1 значений; открыты первые %2, столько, сколько вмещает запись.")
+                        .arg(pairCount(recording.filePairs))
                         .arg(recording.left.size()));
     }
 }
@@ -518,13 +548,14 @@ void Oscilloscope::saveRecording() {
 
 void Oscilloscope::saveRecordingAsWav() {
     if (m_recording->isEmpty() || m_recording->rate() <= 0) {
-        showMessage(QStringLiteral("Сохранение WAV"),
-                    QStringLiteral("Записи нет: запишите сигнал или откройте звуковой файл."));
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Сохранение WAV"),
+                    QCoreApplication::translate("scope::Oscilloscope",
+                                                "Записи нет: запишите сигнал или откройте звуковой файл."));
         return;
     }
     const QString suggested =
         m_recordingExport->exportFolder() +
-        QStringLiteral("/Осцилограф %1.wav")
+        QCoreApplication::translate("scope::Oscilloscope", "/Осцилограф %1.wav")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
     QString path = chooseWavPath(suggested);
     if (path.isEmpty())
@@ -543,12 +574,14 @@ void Oscilloscope::saveRecordingAsWav() {
 void Oscilloscope::exportSpanOnScreen() {
     const auto [first, count] = reviewPairs();
     if (!m_reviewShown || count == 0) {
-        showMessage(
-            QStringLiteral("Экспорт части"),
-            QStringLiteral("На экране нет записи: покажите её кнопкой \"Всё\" или выберите часть мышью."));
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Экспорт части"),
+                    QCoreApplication::translate(
+                        "scope::Oscilloscope",
+                        "На экране нет записи: покажите её кнопкой \"Всё\" или выберите часть мышью."));
         return;
     }
-    const auto choice = chooseSpanExport(m_recordingExport->exportFolder() + QStringLiteral("/Часть.csv"));
+    const auto choice = chooseSpanExport(m_recordingExport->exportFolder() +
+                                         QCoreApplication::translate("scope::Oscilloscope", "/Часть.csv"));
     if (!choice || choice->path.isEmpty())
         return;
     const auto at = static_cast<std::size_t>(first);
@@ -663,8 +696,9 @@ void Oscilloscope::onBufferFull() {
 }
 
 void Oscilloscope::fileWriteFailed(const QString& path, const QString& reason) {
-    showMessage(QStringLiteral("Ошибка записи"),
-                QStringLiteral("Файл %1 не записан:\n%2").arg(shownPath(path), reason));
+    showMessage(QCoreApplication::translate("scope::Oscilloscope", "Ошибка записи"),
+                QCoreApplication::translate("scope::Oscilloscope", "Файл %1 не записан:\n%2")
+                    .arg(shownPath(path), reason));
 }
 
 } // namespace scope

@@ -6,9 +6,13 @@
 
 namespace scope {
 
-bool installQtTranslation(QTranslator& translator) {
-    // The window speaks Russian, so Qt's file dialogs, message box buttons and questions do too.
-    if (!translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+bool installQtTranslation(QTranslator& translator, Language language) {
+    // Qt's file dialogs, message box buttons and questions speak the window's language. Qt's own
+    // texts are written in English, and its English translation holds nothing to load.
+    if (language == Language::English)
+        return true;
+    if (!translator.load(QStringLiteral("qtbase_") + languageCode(language),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&translator);
 }

@@ -21,6 +21,7 @@
 #include "analysis_view/analysis_window.h"
 #include "capture/capture_session.h"
 #include "engine/signal_engine.h"
+#include "language/program_translation.h"
 #include "panel/control_panel.h"
 #include "screen/scale_texts.h"
 #include "screen/scope_screen.h"
@@ -44,7 +45,7 @@ constexpr int CoarseStep = 10;
 const QString SettingsGroup = QStringLiteral("screen");
 
 QString channelLetter(ScreenExtras::Channel channel) {
-    return channel == ScreenExtras::Channel::Left ? QStringLiteral("Л") : QStringLiteral("П");
+    return channel == ScreenExtras::Channel::Left ? ScreenExtras::tr("Л") : ScreenExtras::tr("П");
 }
 
 QString settingsKey(ScreenExtras::Channel channel) {
@@ -109,12 +110,11 @@ void ScreenExtras::buildActions(QMenu& menu) {
         return action;
     };
     menu.addSeparator();
-    m_gridAction = add(QStringLiteral("Сетка"), QKeySequence(Qt::CTRL | Qt::Key_G), "gridAction", true);
-    m_cursorsAction =
-        add(QStringLiteral("Курсоры"), QKeySequence(Qt::CTRL | Qt::Key_K), "cursorsAction", true);
-    m_holdAction = add(QStringLiteral("Стоп-кадр"), QKeySequence(Qt::CTRL | Qt::Key_H), "holdAction", true);
+    m_gridAction = add(tr("Сетка"), QKeySequence(Qt::CTRL | Qt::Key_G), "gridAction", true);
+    m_cursorsAction = add(tr("Курсоры"), QKeySequence(Qt::CTRL | Qt::Key_K), "cursorsAction", true);
+    m_holdAction = add(tr("Стоп-кадр"), QKeySequence(Qt::CTRL | Qt::Key_H), "holdAction", true);
     m_calibrationAction =
-        add(QStringLiteral("Калибровка…"), QKeySequence(Qt::CTRL | Qt::Key_L), "calibrationAction", false);
+        add(tr("Калибровка…"), QKeySequence(Qt::CTRL | Qt::Key_L), "calibrationAction", false);
     connect(m_gridAction, &QAction::toggled, this, &ScreenExtras::showGrid);
     connect(m_cursorsAction, &QAction::toggled, this, &ScreenExtras::showCursors);
     connect(m_holdAction, &QAction::toggled, this, &ScreenExtras::holdChanged);
@@ -339,7 +339,7 @@ QString ScreenExtras::levelDivisionText() const {
 QStringList ScreenExtras::readoutLines() const {
     const Readout& r = m_readout;
     const auto time = [&r](double seconds, std::int64_t pairs) {
-        return r.rate > 0 ? cursorTimeText(seconds) : QStringLiteral("%1 пар").arg(pairs);
+        return r.rate > 0 ? cursorTimeText(seconds) : tr("%1 пар").arg(pairs);
     };
     const std::int64_t deltaPairs = r.pairs[1] - r.pairs[0];
     const double delta = r.seconds[1] - r.seconds[0];
@@ -402,9 +402,10 @@ QString ScreenExtras::reviewSpanText() const {
     const std::int32_t last =
         std::max(std::min(m_review.start + m_review.length, m_engine.heldCount() - 1), m_review.start);
     const auto seconds = [this](std::int32_t pair) {
-        return QString::number(static_cast<double>(pair) / m_review.rate, 'f', 6).replace(u'.', u',');
+        return QString::number(static_cast<double>(pair) / m_review.rate, 'f', 6)
+            .replace(u'.', decimalSeparator());
     };
-    return QStringLiteral("%1 … %2 с").arg(seconds(m_review.start), seconds(last));
+    return tr("%1 … %2 с").arg(seconds(m_review.start), seconds(last));
 }
 
 SweepPairs::Sweep ScreenExtras::pairsOnScreen() const {
@@ -503,9 +504,9 @@ std::array<QLineEdit*, 2> ScreenExtras::addVoltsFields(QDialog& dialog, QVBoxLay
         auto* field = new QLineEdit(voltsFieldText(voltsPerFullScale(channel)), &dialog);
         field->setObjectName(channel == Channel::Left ? QStringLiteral("leftVoltsEdit")
                                                       : QStringLiteral("rightVoltsEdit"));
-        field->setPlaceholderText(QStringLiteral("не откалиброван"));
-        form->addRow(channel == Channel::Left ? QStringLiteral("Левый канал, В на полную шкалу:")
-                                              : QStringLiteral("Правый канал, В на полную шкалу:"),
+        field->setPlaceholderText(tr("не откалиброван"));
+        form->addRow(channel == Channel::Left ? tr("Левый канал, В на полную шкалу:")
+                                              : tr("Правый канал, В на полную шкалу:"),
                      field);
         fields[static_cast<std::size_t>(channel)] = field;
     }
@@ -515,23 +516,23 @@ std::array<QLineEdit*, 2> ScreenExtras::addVoltsFields(QDialog& dialog, QVBoxLay
 
 void ScreenExtras::addKnownSignal(QDialog& dialog, QVBoxLayout& layout,
                                   const std::array<QLineEdit*, 2>& fields) {
-    auto* known = new QGroupBox(QStringLiteral("По известному сигналу на экране"), &dialog);
+    auto* known = new QGroupBox(tr("По известному сигналу на экране"), &dialog);
     auto* knownForm = new QFormLayout(known);
     auto* channelCombo = new QComboBox(known);
     channelCombo->setObjectName(QStringLiteral("knownChannelCombo"));
-    channelCombo->addItems({QStringLiteral("левый"), QStringLiteral("правый")});
+    channelCombo->addItems({tr("левый"), tr("правый")});
     auto* kindCombo = new QComboBox(known);
     kindCombo->setObjectName(QStringLiteral("knownKindCombo"));
-    kindCombo->addItems({QStringLiteral("размах"), QStringLiteral("СКЗ (RMS)")});
+    kindCombo->addItems({tr("размах"), tr("СКЗ (RMS)")});
     auto* voltsEdit = new QLineEdit(known);
     voltsEdit->setObjectName(QStringLiteral("knownVoltsEdit"));
-    auto* findButton = new QPushButton(QStringLiteral("Найти"), known);
+    auto* findButton = new QPushButton(tr("Найти"), known);
     findButton->setObjectName(QStringLiteral("findButton"));
     auto* findResult = new QLabel(known);
     findResult->setObjectName(QStringLiteral("findResult"));
-    knownForm->addRow(QStringLiteral("Канал:"), channelCombo);
-    knownForm->addRow(QStringLiteral("Что известно:"), kindCombo);
-    knownForm->addRow(QStringLiteral("Вольт:"), voltsEdit);
+    knownForm->addRow(tr("Канал:"), channelCombo);
+    knownForm->addRow(tr("Что известно:"), kindCombo);
+    knownForm->addRow(tr("Вольт:"), voltsEdit);
     knownForm->addRow(findButton, findResult);
     layout.addWidget(known);
     connect(findButton, &QPushButton::clicked, &dialog, [=, this] {
@@ -540,9 +541,9 @@ void ScreenExtras::addKnownSignal(QDialog& dialog, QVBoxLayout& layout,
         const KnownLevel kind = kindCombo->currentIndex() == 0 ? KnownLevel::PeakToPeak : KnownLevel::Rms;
         const auto found = volts ? measureOnScreen(channel, kind, *volts) : std::nullopt;
         if (!volts)
-            findResult->setText(QStringLiteral("Введите напряжение больше нуля."));
+            findResult->setText(tr("Введите напряжение больше нуля."));
         else if (!found)
-            findResult->setText(QStringLiteral("На экране нет сигнала этого канала."));
+            findResult->setText(tr("На экране нет сигнала этого канала."));
         else
             findResult->clear();
         if (found)
@@ -553,7 +554,7 @@ void ScreenExtras::addKnownSignal(QDialog& dialog, QVBoxLayout& layout,
 void ScreenExtras::showCalibrationDialog() {
     auto* dialog = new QDialog(&m_window);
     dialog->setObjectName(QStringLiteral("calibrationDialog"));
-    dialog->setWindowTitle(QStringLiteral("Калибровка"));
+    dialog->setWindowTitle(tr("Калибровка"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);
     const std::array<QLineEdit*, 2> fields = addVoltsFields(*dialog, *layout);

@@ -1,5 +1,6 @@
 #include "capture/sound_error_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <portaudio.h>
@@ -15,98 +16,190 @@ namespace {
 struct CodeText {
     int code;
     // "%1" stands for the sampling rate asked for, in Hz.
-    const char16_t* text;
+    // Russian; translated where it is shown.
+    const char* text;
 };
 
 // Every code of libpulse's pa_error_code_t, in its order.
 constexpr CodeText PulseCodes[] = {
-    {PA_OK, u"Библиотека PulseAudio не назвала причину ошибки."},
-    {PA_ERR_ACCESS, u"Звуковой сервер отказал в доступе: программе не разрешено записывать звук с этого "
-                    u"входа (права доступа или настройки сервера)."},
-    {PA_ERR_COMMAND, u"Звуковой сервер не знает команды, которую ему послала программа: версии сервера и "
-                     u"библиотеки libpulse не подходят друг к другу."},
-    {PA_ERR_INVALID, u"Звуковой сервер отверг запрос как недопустимый: проверьте частоту дискретизации "
-                     u"(%1 Гц) и выбранный вход."},
-    {PA_ERR_EXIST, u"Звуковой сервер сообщил, что такой объект у него уже есть."},
-    {PA_ERR_NOENTITY, u"Выбранного входа нет на звуковом сервере: звуковая карта отключена или вход "
-                      u"пропал. Выберите вход заново."},
-    {PA_ERR_CONNECTIONREFUSED, u"Звуковой сервер (PulseAudio или PipeWire) отказал в подключении: он не "
-                               u"запущен или не принимает подключения."},
-    {PA_ERR_PROTOCOL, u"Обмен данными со звуковым сервером нарушен (ошибка протокола). Перезапустите "
-                      u"звуковой сервер."},
-    {PA_ERR_TIMEOUT, u"Звуковой сервер не ответил вовремя: он завис или сильно перегружен."},
-    {PA_ERR_AUTHKEY, u"Нет ключа доступа к звуковому серверу (файла cookie PulseAudio), и сервер не "
-                     u"пускает программу."},
-    {PA_ERR_INTERNAL, u"Внутренняя ошибка звукового сервера или библиотеки libpulse."},
-    {PA_ERR_CONNECTIONTERMINATED, u"Соединение со звуковым сервером оборвалось: сервер остановился или "
-                                  u"был перезапущен."},
-    {PA_ERR_KILLED, u"Звуковой сервер закрыл поток записи: вход был удалён или отключён."},
-    {PA_ERR_INVALIDSERVER, u"Адрес звукового сервера неверен: проверьте переменную окружения PULSE_SERVER "
-                           u"и настройки клиента PulseAudio."},
-    {PA_ERR_MODINITFAILED, u"Модуль звукового сервера не удалось запустить."},
-    {PA_ERR_BADSTATE, u"Звуковой сервер или поток записи не в том состоянии, которое нужно для этой "
-                      u"операции. Остановите захват и запустите его снова."},
-    {PA_ERR_NODATA, u"Звуковой сервер не дал данных."},
-    {PA_ERR_VERSION, u"Версия протокола звукового сервера несовместима с библиотекой libpulse программы."},
-    {PA_ERR_TOOLARGE, u"Запрос слишком велик для звукового сервера (например, размер буфера)."},
-    {PA_ERR_NOTSUPPORTED, u"Звуковой сервер не поддерживает запрошенное: чаще всего это частота "
-                          u"дискретизации %1 Гц или формат записи у выбранного входа. Задайте другую "
-                          u"частоту или выберите другой вход."},
-    {PA_ERR_UNKNOWN, u"Звуковой сервер сообщил об ошибке, которой не знает библиотека libpulse."},
-    {PA_ERR_NOEXTENSION, u"На звуковом сервере нет нужного расширения."},
-    {PA_ERR_OBSOLETE, u"Запрошенная возможность звукового сервера устарела и больше не поддерживается."},
-    {PA_ERR_NOTIMPLEMENTED, u"Запрошенная возможность не реализована в этом звуковом сервере."},
-    {PA_ERR_FORKED, u"Соединение со звуковым сервером нельзя использовать в порождённом процессе."},
-    {PA_ERR_IO, u"Ошибка ввода-вывода при обмене со звуковым сервером."},
-    {PA_ERR_BUSY, u"Вход занят другой программой. Закройте программу, которая записывает звук, и "
-                  u"запустите запись снова."},
+    {PA_OK, QT_TRANSLATE_NOOP("scope::SoundErrorText", "Библиотека PulseAudio не назвала причину ошибки.")},
+    {PA_ERR_ACCESS,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер отказал в доступе: программе не разрешено записывать звук с этого "
+                       "входа (права доступа или настройки сервера).")},
+    {PA_ERR_COMMAND,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер не знает команды, которую ему послала программа: версии сервера и "
+                       "библиотеки libpulse не подходят друг к другу.")},
+    {PA_ERR_INVALID,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер отверг запрос как недопустимый: проверьте частоту дискретизации "
+                       "(%1 Гц) и выбранный вход.")},
+    {PA_ERR_EXIST, QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                                     "Звуковой сервер сообщил, что такой объект у него уже есть.")},
+    {PA_ERR_NOENTITY,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Выбранного входа нет на звуковом сервере: звуковая карта отключена или вход "
+                       "пропал. Выберите вход заново.")},
+    {PA_ERR_CONNECTIONREFUSED,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер (PulseAudio или PipeWire) отказал в подключении: он не "
+                       "запущен или не принимает подключения.")},
+    {PA_ERR_PROTOCOL,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Обмен данными со звуковым сервером нарушен (ошибка протокола). Перезапустите "
+                       "звуковой сервер.")},
+    {PA_ERR_TIMEOUT,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер не ответил вовремя: он завис или сильно перегружен.")},
+    {PA_ERR_AUTHKEY,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Нет ключа доступа к звуковому серверу (файла cookie PulseAudio), и сервер не "
+                       "пускает программу.")},
+    {PA_ERR_INTERNAL, QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                                        "Внутренняя ошибка звукового сервера или библиотеки libpulse.")},
+    {PA_ERR_CONNECTIONTERMINATED,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Соединение со звуковым сервером оборвалось: сервер остановился или "
+                       "был перезапущен.")},
+    {PA_ERR_KILLED, QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                                      "Звуковой сервер закрыл поток записи: вход был удалён или отключён.")},
+    {PA_ERR_INVALIDSERVER,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Адрес звукового сервера неверен: проверьте переменную окружения PULSE_SERVER "
+                       "и настройки клиента PulseAudio.")},
+    {PA_ERR_MODINITFAILED,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Модуль звукового сервера не удалось запустить.")},
+    {PA_ERR_BADSTATE,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер или поток записи не в том состоянии, которое нужно для этой "
+                       "операции. Остановите захват и запустите его снова.")},
+    {PA_ERR_NODATA, QT_TRANSLATE_NOOP("scope::SoundErrorText", "Звуковой сервер не дал данных.")},
+    {PA_ERR_VERSION,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Версия протокола звукового сервера несовместима с библиотекой libpulse программы.")},
+    {PA_ERR_TOOLARGE,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Запрос слишком велик для звукового сервера (например, размер буфера).")},
+    {PA_ERR_NOTSUPPORTED,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер не поддерживает запрошенное: чаще всего это частота "
+                       "дискретизации %1 Гц или формат записи у выбранного входа. Задайте другую "
+                       "частоту или выберите другой вход.")},
+    {PA_ERR_UNKNOWN,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой сервер сообщил об ошибке, которой не знает библиотека libpulse.")},
+    {PA_ERR_NOEXTENSION,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "На звуковом сервере нет нужного расширения.")},
+    {PA_ERR_OBSOLETE,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Запрошенная возможность звукового сервера устарела и больше не поддерживается.")},
+    {PA_ERR_NOTIMPLEMENTED,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Запрошенная возможность не реализована в этом звуковом сервере.")},
+    {PA_ERR_FORKED,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Соединение со звуковым сервером нельзя использовать в порождённом процессе.")},
+    {PA_ERR_IO,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Ошибка ввода-вывода при обмене со звуковым сервером.")},
+    {PA_ERR_BUSY,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Вход занят другой программой. Закройте программу, которая записывает звук, и "
+                       "запустите запись снова.")},
 };
 
 // Every code of PortAudio's PaErrorCode, in its order.
 constexpr CodeText PortAudioCodes[] = {
-    {paNoError, u"Библиотека PortAudio не назвала причину ошибки."},
-    {paNotInitialized, u"Библиотека PortAudio не была подготовлена к работе (внутренняя ошибка программы)."},
-    {paUnanticipatedHostError, u"Звуковая подсистема (ALSA, JACK или другая) сообщила об ошибке, которой "
-                               u"PortAudio не ожидала; её слова приведены ниже."},
-    {paInvalidChannelCount, u"Вход не умеет записывать два канала (стерео). Выберите другой вход."},
-    {paInvalidSampleRate, u"Вход не поддерживает частоту дискретизации %1 Гц. Задайте другую частоту."},
-    {paInvalidDevice, u"Выбранного устройства ввода нет: звуковая карта отключена или список входов "
-                      u"устарел. Перезапустите программу."},
-    {paInvalidFlag, u"Звуковой подсистеме переданы недопустимые флаги потока (внутренняя ошибка "
-                    u"программы)."},
-    {paSampleFormatNotSupported, u"Вход не умеет записывать 16-битные отсчёты. Выберите другой вход."},
-    {paBadIODeviceCombination, u"Устройство ввода нельзя открыть так, как запрошено; для входа «pulse» это "
-                               u"значит, что звуковой сервер PulseAudio или PipeWire не отвечает."},
-    {paInsufficientMemory, u"Не хватило памяти для звукового потока."},
-    {paBufferTooBig, u"Запрошенный звуковой буфер слишком велик для устройства."},
-    {paBufferTooSmall, u"Запрошенный звуковой буфер слишком мал для устройства."},
-    {paNullCallback, u"Звуковой поток открыт без функции приёма данных (внутренняя ошибка программы)."},
-    {paBadStreamPtr, u"Звуковой поток недействителен (внутренняя ошибка программы)."},
-    {paTimedOut, u"Устройство ввода не ответило вовремя: оно зависло или занято."},
-    {paInternalError, u"Внутренняя ошибка библиотеки PortAudio."},
-    {paDeviceUnavailable, u"Устройство ввода недоступно: его занимает другая программа, или оно "
-                          u"отключено. Закройте программу, которая записывает звук, и запустите запись "
-                          u"снова."},
-    {paIncompatibleHostApiSpecificStreamInfo, u"Особые настройки потока не подходят к звуковой подсистеме "
-                                              u"устройства (внутренняя ошибка программы)."},
-    {paStreamIsStopped, u"Звуковой поток уже остановлен."},
-    {paStreamIsNotStopped, u"Звуковой поток ещё работает, а операция требует его остановки."},
-    {paInputOverflowed, u"Входной буфер переполнился: часть сигнала потеряна, потому что он не был "
-                        u"прочитан вовремя."},
-    {paOutputUnderflowed, u"Выходной буфер опустел: воспроизведению не хватило данных, и в звуке "
-                          u"появились пропуски."},
-    {paHostApiNotFound, u"Нужная звуковая подсистема (ALSA, JACK и т. п.) не найдена в этой системе."},
-    {paInvalidHostApi, u"Указана недопустимая звуковая подсистема (внутренняя ошибка программы)."},
-    {paCanNotReadFromACallbackStream, u"Из потока, который сам отдаёт данные, нельзя читать напрямую "
-                                      u"(внутренняя ошибка программы)."},
-    {paCanNotWriteToACallbackStream, u"В поток, который сам забирает данные, нельзя писать напрямую "
-                                     u"(внутренняя ошибка программы)."},
-    {paCanNotReadFromAnOutputOnlyStream, u"Из потока воспроизведения нельзя читать (внутренняя ошибка "
-                                         u"программы)."},
-    {paCanNotWriteToAnInputOnlyStream, u"В поток записи нельзя писать (внутренняя ошибка программы)."},
-    {paIncompatibleStreamHostApi, u"Поток принадлежит другой звуковой подсистеме (внутренняя ошибка "
-                                  u"программы)."},
-    {paBadBufferPtr, u"Передан недопустимый буфер данных (внутренняя ошибка программы)."},
+    {paNoError,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Библиотека PortAudio не назвала причину ошибки.")},
+    {paNotInitialized,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Библиотека PortAudio не была подготовлена к работе (внутренняя ошибка программы).")},
+    {paUnanticipatedHostError,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковая подсистема (ALSA, JACK или другая) сообщила об ошибке, которой "
+                       "PortAudio не ожидала; её слова приведены ниже.")},
+    {paInvalidChannelCount,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Вход не умеет записывать два канала (стерео). Выберите другой вход.")},
+    {paInvalidSampleRate,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Вход не поддерживает частоту дискретизации %1 Гц. Задайте другую частоту.")},
+    {paInvalidDevice,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Выбранного устройства ввода нет: звуковая карта отключена или список входов "
+                       "устарел. Перезапустите программу.")},
+    {paInvalidFlag,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой подсистеме переданы недопустимые флаги потока (внутренняя ошибка "
+                       "программы).")},
+    {paSampleFormatNotSupported,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Вход не умеет записывать 16-битные отсчёты. Выберите другой вход.")},
+    {paBadIODeviceCombination,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Устройство ввода нельзя открыть так, как запрошено; для входа «pulse» это "
+                       "значит, что звуковой сервер PulseAudio или PipeWire не отвечает.")},
+    {paInsufficientMemory,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Не хватило памяти для звукового потока.")},
+    {paBufferTooBig,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Запрошенный звуковой буфер слишком велик для устройства.")},
+    {paBufferTooSmall,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Запрошенный звуковой буфер слишком мал для устройства.")},
+    {paNullCallback,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой поток открыт без функции приёма данных (внутренняя ошибка программы).")},
+    {paBadStreamPtr, QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                                       "Звуковой поток недействителен (внутренняя ошибка программы).")},
+    {paTimedOut, QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                                   "Устройство ввода не ответило вовремя: оно зависло или занято.")},
+    {paInternalError, QT_TRANSLATE_NOOP("scope::SoundErrorText", "Внутренняя ошибка библиотеки PortAudio.")},
+    {paDeviceUnavailable,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Устройство ввода недоступно: его занимает другая программа, или оно "
+                       "отключено. Закройте программу, которая записывает звук, и запустите запись "
+                       "снова.")},
+    {paIncompatibleHostApiSpecificStreamInfo,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Особые настройки потока не подходят к звуковой подсистеме "
+                                                "устройства (внутренняя ошибка программы).")},
+    {paStreamIsStopped, QT_TRANSLATE_NOOP("scope::SoundErrorText", "Звуковой поток уже остановлен.")},
+    {paStreamIsNotStopped,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Звуковой поток ещё работает, а операция требует его остановки.")},
+    {paInputOverflowed,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Входной буфер переполнился: часть сигнала потеряна, потому что он не был "
+                       "прочитан вовремя.")},
+    {paOutputUnderflowed,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Выходной буфер опустел: воспроизведению не хватило данных, и в звуке "
+                       "появились пропуски.")},
+    {paHostApiNotFound,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Нужная звуковая подсистема (ALSA, JACK и т. п.) не найдена в этой системе.")},
+    {paInvalidHostApi,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Указана недопустимая звуковая подсистема (внутренняя ошибка программы).")},
+    {paCanNotReadFromACallbackStream,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Из потока, который сам отдаёт данные, нельзя читать напрямую "
+                       "(внутренняя ошибка программы).")},
+    {paCanNotWriteToACallbackStream,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "В поток, который сам забирает данные, нельзя писать напрямую "
+                       "(внутренняя ошибка программы).")},
+    {paCanNotReadFromAnOutputOnlyStream,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText", "Из потока воспроизведения нельзя читать (внутренняя ошибка "
+                                                "программы).")},
+    {paCanNotWriteToAnInputOnlyStream,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "В поток записи нельзя писать (внутренняя ошибка программы).")},
+    {paIncompatibleStreamHostApi,
+     QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                       "Поток принадлежит другой звуковой подсистеме (внутренняя ошибка "
+                       "программы).")},
+    {paBadBufferPtr, QT_TRANSLATE_NOOP("scope::SoundErrorText",
+                                       "Передан недопустимый буфер данных (внутренняя ошибка программы).")},
 };
 
 // The codes of the library of that name, as its name() gives it; none for any other library.
@@ -124,12 +217,14 @@ QString ownExplanation(std::string_view libraryName, int code, int rate) {
     const auto found = std::ranges::find(codes, code, &CodeText::code);
     if (found == codes.end())
         return {};
-    const QString text = QString::fromUtf16(found->text);
+    const QString text = QCoreApplication::translate("scope::SoundErrorText", found->text);
     return text.contains(QLatin1String("%1")) ? text.arg(rate) : text;
 }
 
 QString generalExplanation(std::string_view libraryName, int code) {
-    return QStringLiteral(u"Библиотека %1 сообщила об ошибке с кодом %2, которого программа не знает.")
+    return QCoreApplication::translate(
+               "scope::SoundErrorText",
+               "Библиотека %1 сообщила об ошибке с кодом %2, которого программа не знает.")
         .arg(QString::fromUtf8(libraryName.data(), static_cast<qsizetype>(libraryName.size())))
         .arg(code);
 }
@@ -139,21 +234,26 @@ QString generalExplanation(std::string_view libraryName, int code) {
 QString plainSoundError(SoundErrorKind kind, int rate) {
     switch (kind) {
     case SoundErrorKind::ServerNotRunning:
-        return QStringLiteral(u"Звуковой сервер (PulseAudio или PipeWire) не отвечает: он не запущен "
-                              u"или не принимает подключения.");
+        return QCoreApplication::translate(
+            "scope::SoundErrorText", "Звуковой сервер (PulseAudio или PipeWire) не отвечает: он не запущен "
+                                     "или не принимает подключения.");
     case SoundErrorKind::DeviceBusy:
-        return QStringLiteral(u"Вход занят другой программой. Закройте программу, которая записывает "
-                              u"звук, и запустите запись снова.");
+        return QCoreApplication::translate(
+            "scope::SoundErrorText", "Вход занят другой программой. Закройте программу, которая записывает "
+                                     "звук, и запустите запись снова.");
     case SoundErrorKind::RateNotSupported:
-        return QStringLiteral(u"Вход не поддерживает частоту дискретизации %1 Гц. Задайте другую "
-                              u"частоту.")
+        return QCoreApplication::translate("scope::SoundErrorText",
+                                           "Вход не поддерживает частоту дискретизации %1 Гц. Задайте другую "
+                                           "частоту.")
             .arg(rate);
     case SoundErrorKind::NoInput:
-        return QStringLiteral(u"Не найден вход для записи звука: звуковая карта не подключена или "
-                              u"выбранный вход пропал.");
+        return QCoreApplication::translate(
+            "scope::SoundErrorText", "Не найден вход для записи звука: звуковая карта не подключена или "
+                                     "выбранный вход пропал.");
     case SoundErrorKind::StreamLost:
-        return QStringLiteral(u"Запись звука прервалась: звуковой сервер остановился или вход "
-                              u"был отключён.");
+        return QCoreApplication::translate("scope::SoundErrorText",
+                                           "Запись звука прервалась: звуковой сервер остановился или вход "
+                                           "был отключён.");
     case SoundErrorKind::Other:
         break;
     }

@@ -1,5 +1,6 @@
 #include "export/audio_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -112,18 +113,23 @@ QString libraryWords(SNDFILE* file) {
 QString pathErrorReason(int error) {
     switch (error) {
     case ENOENT:
-        return QStringLiteral("файла нет");
+        return QCoreApplication::translate("scope::AudioFile", "файла нет");
     case ENOTDIR:
-        return QStringLiteral("файла нет: одна из папок на пути к нему не папка");
+        return QCoreApplication::translate("scope::AudioFile",
+                                           "файла нет: одна из папок на пути к нему не папка");
     case ELOOP:
-        return QStringLiteral("ссылки на пути к файлу замкнуты в круг и ни к какому файлу не ведут");
+        return QCoreApplication::translate(
+            "scope::AudioFile", "ссылки на пути к файлу замкнуты в круг и ни к какому файлу не ведут");
     case ENAMETOOLONG:
-        return QStringLiteral("путь к файлу или имя в нём длиннее, чем допускает система");
+        return QCoreApplication::translate("scope::AudioFile",
+                                           "путь к файлу или имя в нём длиннее, чем допускает система");
     case EACCES:
     case EPERM:
-        return QStringLiteral("нет права читать файл или открыть папку на пути к нему");
+        return QCoreApplication::translate("scope::AudioFile",
+                                           "нет права читать файл или открыть папку на пути к нему");
     default:
-        return QStringLiteral("файл не открывается (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QCoreApplication::translate("scope::AudioFile", "файл не открывается (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -133,12 +139,15 @@ QString notRegularReason(mode_t mode) {
     if (S_ISREG(mode))
         return {};
     if (S_ISDIR(mode))
-        return QStringLiteral("это папка, а не файл");
+        return QCoreApplication::translate("scope::AudioFile", "это папка, а не файл");
     if (S_ISFIFO(mode))
-        return QStringLiteral("это именованный канал, а не файл; открываются только обычные файлы");
+        return QCoreApplication::translate(
+            "scope::AudioFile", "это именованный канал, а не файл; открываются только обычные файлы");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("это устройство, а не файл; открываются только обычные файлы");
-    return QStringLiteral("это не обычный файл; открываются только обычные файлы");
+        return QCoreApplication::translate("scope::AudioFile",
+                                           "это устройство, а не файл; открываются только обычные файлы");
+    return QCoreApplication::translate("scope::AudioFile",
+                                       "это не обычный файл; открываются только обычные файлы");
 }
 
 struct OpenedFile {
@@ -151,7 +160,9 @@ struct OpenedFile {
 // again on what was opened. Non-blocking changes nothing about reading a regular file.
 OpenedFile openRegularFile(const QString& path) {
     if (path == QLatin1String("-"))
-        return {{}, QStringLiteral("\"-\" не читается как стандартный ввод: укажите имя файла")};
+        return {{},
+                QCoreApplication::translate("scope::AudioFile",
+                                            "\"-\" не читается как стандартный ввод: укажите имя файла")};
     const QByteArray name = QFile::encodeName(path);
     struct stat about {};
     if (::stat(name.constData(), &about) != 0)
@@ -166,17 +177,18 @@ OpenedFile openRegularFile(const QString& path) {
     if (QString reason = notRegularReason(about.st_mode); !reason.isEmpty())
         return {{}, reason};
     if (about.st_size == 0)
-        return {{}, QStringLiteral("файл пуст")};
+        return {{}, QCoreApplication::translate("scope::AudioFile", "файл пуст")};
     return {std::move(fd), {}};
 }
 
 // Why an opened file cannot be taken as a recording; empty when it can.
 QString unusableReason(const SF_INFO& info) {
     if (info.channels < 1 || info.channels > 2)
-        return QStringLiteral("в файле %1; открываются файлы с одним или двумя каналами")
-            .arg(russianCount(info.channels, "канал", "канала", "каналов"));
+        return QCoreApplication::translate("scope::AudioFile",
+                                           "в файле %1; открываются файлы с одним или двумя каналами")
+            .arg(QCoreApplication::translate("scope::AudioFile", "%n каналов", nullptr, info.channels));
     if (info.samplerate <= 0)
-        return QStringLiteral("в файле не указана частота дискретизации");
+        return QCoreApplication::translate("scope::AudioFile", "в файле не указана частота дискретизации");
     return {};
 }
 
@@ -272,12 +284,14 @@ AudioReadResult readRecording(SNDFILE* file, const SF_INFO& info, std::int64_t m
     recording.left.resize(got);
     recording.right.resize(got);
     if (got == 0) {
-        result.reason = recording.headerPairs > 0
-                            ? QStringLiteral("файл обрезан: в нём нет ни одной пары значений из %1, "
-                                             "указанных в его заголовке %2")
-                                  .arg(recording.headerPairs)
-                                  .arg(libraryWords(file))
-                            : QStringLiteral("в файле нет ни одной пары значений");
+        result.reason =
+            recording.headerPairs > 0
+                ? QCoreApplication::translate("scope::AudioFile",
+                                              "файл обрезан: в нём нет ни одной пары значений из %1, "
+                                              "указанных в его заголовке %2")
+                      .arg(recording.headerPairs)
+                      .arg(libraryWords(file))
+                : QCoreApplication::translate("scope::AudioFile", "в файле нет ни одной пары значений");
         return result;
     }
     result.recording = std::move(recording);
@@ -285,15 +299,6 @@ AudioReadResult readRecording(SNDFILE* file, const SF_INFO& info, std::int64_t m
 }
 
 } // namespace
-
-QString russianCount(std::int64_t count, const char* one, const char* few, const char* many) {
-    const std::int64_t lastTwo = (count < 0 ? -count : count) % 100;
-    const std::int64_t last = lastTwo % 10;
-    const char* noun = many;
-    if (lastTwo < 11 || lastTwo > 14)
-        noun = last == 1 ? one : (last >= 2 && last <= 4 ? few : many);
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
-}
 
 AudioReadResult readAudioFile(const QString& path, std::int64_t mostPairs,
                               const AudioReadProgress& progress) {
@@ -307,7 +312,8 @@ AudioReadResult readAudioFile(const QString& path, std::int64_t mostPairs,
     SF_INFO info{};
     const SndfileHandle file(sf_open_fd(opened.fd.get(), SFM_READ, &info, SF_FALSE));
     if (!file) {
-        result.reason = QStringLiteral("это не звуковой файл или его формат не поддерживается %1")
+        result.reason = QCoreApplication::translate(
+                            "scope::AudioFile", "это не звуковой файл или его формат не поддерживается %1")
                             .arg(libraryWords(nullptr));
         return result;
     }
@@ -336,7 +342,8 @@ QString writePairs(SNDFILE* file, WavTarget& target, std::span<const std::int16_
             if (target.writeError != 0)
                 return exportErrorReason(target.writeError, QFileInfo(target.file.fileName()).absolutePath(),
                                          {});
-            return QStringLiteral("данные не записаны %1").arg(libraryWords(file));
+            return QCoreApplication::translate("scope::AudioFile", "данные не записаны %1")
+                .arg(libraryWords(file));
         }
         done += count;
     }
@@ -362,7 +369,8 @@ std::optional<QString> writeWavFile(const QString& path, std::span<const std::in
     if (!file) {
         if (target.writeError != 0)
             return exportErrorReason(target.writeError, folder, {});
-        return QStringLiteral("файл WAV не начат %1").arg(libraryWords(nullptr));
+        return QCoreApplication::translate("scope::AudioFile", "файл WAV не начат %1")
+            .arg(libraryWords(nullptr));
     }
     QString reason = writePairs(file.get(), target, left, right);
     // Closing writes the header's final lengths.
@@ -370,7 +378,7 @@ std::optional<QString> writeWavFile(const QString& path, std::span<const std::in
     if (reason.isEmpty() && target.writeError != 0)
         reason = exportErrorReason(target.writeError, folder, {});
     else if (reason.isEmpty() && closed != SF_ERR_NO_ERROR)
-        reason = QStringLiteral("файл WAV не закончен (libsndfile: %1)")
+        reason = QCoreApplication::translate("scope::AudioFile", "файл WAV не закончен (libsndfile: %1)")
                      .arg(QString::fromUtf8(sf_error_number(closed)));
     if (!reason.isEmpty()) {
         target.file.cancelWriting();

@@ -44,10 +44,6 @@ using AudioReadProgress = std::function<bool(std::int64_t donePairs, std::int64_
 AudioReadResult readAudioFile(const QString& path, std::int64_t mostPairs,
                               const AudioReadProgress& progress = {});
 
-// A count with its Russian noun in the form the count takes: "1 канал", "3 канала", "12 каналов",
-// "21 канал" (the forms for one, for two to four, and for many, with 11 to 14 always many).
-QString russianCount(std::int64_t count, const char* one, const char* few, const char* many);
-
 // Writes the pairs as a 16-bit stereo PCM WAV file at `rate`, bit for bit, through a temporary
 // file that replaces the target only once complete. Returns the plain-words reason of a failure.
 std::optional<QString> writeWavFile(const QString& path, std::span<const std::int16_t> left,

@@ -2,6 +2,7 @@
 
 #include "export/export_list.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -60,12 +61,15 @@ QString exportErrorReason(int errorNumber, const QString& folder, const QString&
     switch (errorNumber) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("На диске не осталось места.");
+        return QCoreApplication::translate("scope::ExportFileWriter", "На диске не осталось места.");
     case EROFS:
-        return QStringLiteral("Папка %1 находится на диске, открытом только для чтения.").arg(shownFolder);
+        return QCoreApplication::translate("scope::ExportFileWriter",
+                                           "Папка %1 находится на диске, открытом только для чтения.")
+            .arg(shownFolder);
     case EACCES:
     case EPERM:
-        return QStringLiteral("Нет права на запись в папку %1.").arg(shownFolder);
+        return QCoreApplication::translate("scope::ExportFileWriter", "Нет права на запись в папку %1.")
+            .arg(shownFolder);
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "export/export_location.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -42,12 +43,15 @@ ExportLocation::Target ExportLocation::prepare() {
 
     const QString folder = userFolder();
     if (m_documentsFolder.isEmpty())
-        return {folder, false, QStringLiteral("Папка документов пользователя не известна."), true};
+        return {folder, false,
+                QCoreApplication::translate("scope::ExportLocation",
+                                            "Папка документов пользователя не известна."),
+                true};
     errno = 0;
     if (!QDir().mkpath(folder)) {
         const int error = errno;
         return {folder, false,
-                QStringLiteral("Не удалось создать папку %1.\n%2")
+                QCoreApplication::translate("scope::ExportLocation", "Не удалось создать папку %1.\n%2")
                     .arg(QDir::toNativeSeparators(folder), exportErrorReason(error, folder, {})),
                 true};
     }

@@ -4,6 +4,7 @@
 #include "help/help_window.h"
 #include "placement/window_placement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -33,7 +34,7 @@ HelpGuide::HelpGuide(QWidget* mainWindow, const QString& soundLibraryName)
     : m_helpWindow(new HelpWindow(mainWindow))
     , m_soundLibraryName(soundLibraryName) {
     m_helpWindow->setWindowFlags(kWindowFlags);
-    m_helpWindow->setWindowTitle(QStringLiteral("Справка"));
+    m_helpWindow->setWindowTitle(QCoreApplication::translate("scope::HelpGuide", "Справка"));
     m_helpWindow->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     m_helpText = new QPlainTextEdit(m_helpWindow);

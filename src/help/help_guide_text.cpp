@@ -40,8 +40,16 @@ QString decodeHelpResource(const QByteArray& bytes) {
     return decoded;
 }
 
-QString helpGuideText(const QString& soundLibraryName) {
-    QString text = decodeHelpResource(helpResourceBytes());
+QString helpGuideText(const QString& soundLibraryName, Language language) {
+    QString text;
+    if (language == Language::English) {
+        helpResourceBytes(); // registers the resource
+        QFile english(QString::fromLatin1(kEnglishHelpResourcePath));
+        if (english.open(QIODevice::ReadOnly))
+            text = QString::fromUtf8(english.readAll());
+    } else {
+        text = decodeHelpResource(helpResourceBytes());
+    }
     // The guide's first line names the library as written in the resource; only that line
     // changes, so that the rest of the guide stays exactly as written.
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "language/program_translation.h"
+
 namespace scope {
 
 // The path of the help resource: the user guide as Windows-1251 text with
@@ -20,8 +22,13 @@ QString decodeHelpResource(const QByteArray& bytes);
 // captures through.
 inline constexpr char kDefaultSoundLibraryName[] = "PortAudio";
 
-// Returns the user guide decoded from the help resource, its first line naming
-// `soundLibraryName` as the library the program captures sound through.
-QString helpGuideText(const QString& soundLibraryName = QString::fromLatin1(kDefaultSoundLibraryName));
+// The path of the English guide: UTF-8 text with LF line ends.
+inline constexpr char kEnglishHelpResourcePath[] = ":/help/help_text_en.utf8.txt";
+
+// Returns the user guide in `language` (the Russian one decoded from the help resource, or the
+// English one), its first line naming `soundLibraryName` as the library the program captures
+// sound through.
+QString helpGuideText(const QString& soundLibraryName = QString::fromLatin1(kDefaultSoundLibraryName),
+                      Language language = currentLanguage());
 
 } // namespace scope

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "capture/sound_error_text.h"
+#include "language/program_translation.h"
 #include "panel/input_choice.h"
 #include "panel/integer_edit.h"
 #include "panel/message_box_queue.h"
@@ -103,51 +104,46 @@ ControlPanel::~ControlPanel() = default;
 
 void ControlPanel::buildControls() {
     m_inputCombo = place(new QComboBox(this), "inputCombo", 85, 10, 120, 21);
-    m_startButton = place(new QPushButton(QStringLiteral("Пуск"), this), "startButton", 5, 3, 60, 18);
-    m_stopButton = place(new QPushButton(QStringLiteral("Стоп"), this), "stopButton", 5, 30, 60, 20);
-    m_rateCaptionLabel =
-        makeCaption(this, "rateCaptionLabel", QStringLiteral("Частота дискретизации"), 215, 1, 79, 27);
+    m_startButton = place(new QPushButton(tr("Пуск"), this), "startButton", 5, 3, 60, 18);
+    m_stopButton = place(new QPushButton(tr("Стоп"), this), "stopButton", 5, 30, 60, 20);
+    m_rateCaptionLabel = makeCaption(this, "rateCaptionLabel", tr("Частота дискретизации"), 215, 1, 79, 27);
     m_rateEdit = place(new IntegerEdit(this), "rateEdit", 210, 30, 50, 20);
     m_rateEdit->setText(QStringLiteral("44100"));
     m_processedRateLabel =
         makeIndicator(this, "processedRateLabel", QStringLiteral("0"), Qt::AlignLeft, 264, 33, 50, 15);
-    m_lengthCaptionLabel =
-        makeCaption(this, "lengthCaptionLabel", QStringLiteral("Длина выборки"), 315, 0, 50, 30);
+    m_lengthCaptionLabel = makeCaption(this, "lengthCaptionLabel", tr("Длина выборки"), 315, 0, 50, 30);
     m_lengthEdit = place(new IntegerEdit(this), "lengthEdit", 315, 30, 50, 20);
     m_lengthEdit->setText(QStringLiteral("44100"));
-    m_displayCaptionLabel =
-        makeCaption(this, "displayCaptionLabel", QStringLiteral("Вывод на экран"), 90, 37, 95, 15);
-    m_leftCheck = place(new QCheckBox(QStringLiteral("Левый"), this), "leftCheck", 95, 55, 55, 20);
-    m_rightCheck = place(new QCheckBox(QStringLiteral("Правый"), this), "rightCheck", 95, 75, 60, 20);
+    m_displayCaptionLabel = makeCaption(this, "displayCaptionLabel", tr("Вывод на экран"), 90, 37, 95, 15);
+    m_leftCheck = place(new QCheckBox(tr("Левый"), this), "leftCheck", 95, 55, 55, 20);
+    m_rightCheck = place(new QCheckBox(tr("Правый"), this), "rightCheck", 95, 75, 60, 20);
     m_rightCheck->setChecked(true);
-    m_syncCaptionLabel = makeCaption(this, "syncCaptionLabel",
-                                     QStringLiteral("Синхронизация    -      +   Выкл"), 0, 52, 85, 27);
+    m_syncCaptionLabel =
+        makeCaption(this, "syncCaptionLabel", tr("Синхронизация    -      +   Выкл"), 0, 52, 85, 27);
     // The three sync buttons are the only radio buttons directly on the panel, so they form
     // one exclusive group by themselves.
     m_syncMinusRadio = place(new QRadioButton(this), "syncMinusRadio", 10, 80, 15, 20);
     m_syncPlusRadio = place(new QRadioButton(this), "syncPlusRadio", 30, 80, 15, 20);
     m_syncOffRadio = place(new QRadioButton(this), "syncOffRadio", 50, 80, 15, 20);
     m_syncOffRadio->setChecked(true);
-    m_reviewCaptionLabel =
-        makeCaption(this, "reviewCaptionLabel", QStringLiteral("Просмотр записи"), 215, 55, 100, 15);
+    m_reviewCaptionLabel = makeCaption(this, "reviewCaptionLabel", tr("Просмотр записи"), 215, 55, 100, 15);
     m_fastBackButton = place(new QPushButton(QStringLiteral("<<"), this), "fastBackButton", 205, 75, 20, 20);
     m_backButton = place(new QPushButton(QStringLiteral("<"), this), "backButton", 225, 75, 20, 20);
-    m_allButton = place(new QPushButton(QStringLiteral("Всё"), this), "allButton", 245, 75, 35, 20);
+    m_allButton = place(new QPushButton(tr("Всё"), this), "allButton", 245, 75, 35, 20);
     m_forwardButton = place(new QPushButton(QStringLiteral(">"), this), "forwardButton", 280, 75, 20, 20);
     m_fastForwardButton =
         place(new QPushButton(QStringLiteral(">>"), this), "fastForwardButton", 300, 75, 20, 20);
-    m_recordCaptionLabel =
-        makeCaption(this, "recordCaptionLabel", QStringLiteral("Запись сигнала"), 335, 55, 110, 15);
+    m_recordCaptionLabel = makeCaption(this, "recordCaptionLabel", tr("Запись сигнала"), 335, 55, 110, 15);
     m_recordingSwitch = new RecordingSwitch(this);
     m_recordingSwitch->setGeometry(330, 70, 48, 27);
-    m_saveButton = place(new QPushButton(QStringLiteral("Сохранить"), this), "saveButton", 380, 75, 70, 20);
-    m_exitButton = place(new QPushButton(QStringLiteral("Выход"), this), "exitButton", 380, 5, 70, 25);
+    m_saveButton = place(new QPushButton(tr("Сохранить"), this), "saveButton", 380, 75, 70, 20);
+    m_exitButton = place(new QPushButton(tr("Выход"), this), "exitButton", 380, 5, 70, 25);
     m_exitButton->setFont(panelFont(14, true));
     m_gainBar = place(new TrackBar(this), "gainBar", 470, 0, 30, 100);
     m_gainBar->setRange(1, 100);
     m_gainBar->setValue(91);
     m_gainBar->setTickInterval(5);
-    m_gainCaptionLabel = makeCaption(this, "gainCaptionLabel", QStringLiteral("К ус."), 515, 50, 25, 15);
+    m_gainCaptionLabel = makeCaption(this, "gainCaptionLabel", tr("К ус."), 515, 50, 25, 15);
     m_gainLabel = makeIndicator(this, "gainLabel", QStringLiteral("1.0"), Qt::AlignHCenter, 515, 70, 25, 20);
     m_helpButton = place(new QPushButton(QStringLiteral("?"), this), "helpButton", 515, 5, 25, 20);
     m_helpButton->setFont(panelFont(13, true));
@@ -384,25 +380,24 @@ void ControlPanel::onStreamEnded(const CaptureEnd& end) {
     QString reason = plainSoundError(m_session.library().errorKind(code), end.rate);
     if (reason.isEmpty())
         reason = plainSoundError(SoundErrorKind::StreamLost, 0);
-    showMessage(QStringLiteral("Звук прервался"),
-                QStringLiteral("Вход «%1» больше не даёт звука. %2\nЗахват остановлен; записанный сигнал "
-                               "сохранён.\n\nКод ошибки: %3")
+    showMessage(tr("Звук прервался"),
+                tr("Вход «%1» больше не даёт звука. %2\nЗахват остановлен; записанный сигнал "
+                   "сохранён.\n\nКод ошибки: %3")
                     .arg(inputName(), reason, errorLine(code)));
 }
 
 void ControlPanel::onNoSignal(const CaptureEnd& end) {
-    showMessage(QStringLiteral("Нет сигнала"),
-                QStringLiteral("Вход «%1» не дал ни одного отсчёта за %2 с после пуска на частоте %3 Гц. "
-                               "Захват остановлен.\nПроверьте, что вход включён и работает на этой "
-                               "частоте, или выберите другую частоту.")
+    showMessage(tr("Нет сигнала"),
+                tr("Вход «%1» не дал ни одного отсчёта за %2 с после пуска на частоте %3 Гц. "
+                   "Захват остановлен.\nПроверьте, что вход включён и работает на этой "
+                   "частоте, или выберите другую частоту.")
                     .arg(inputName())
                     .arg(CaptureRecorder::NoSignalTimeoutMs / 1000)
                     .arg(end.rate));
 }
 
 QString ControlPanel::inputName() const {
-    return m_session.input() >= 0 ? QString::fromStdString(m_session.inputName())
-                                  : QStringLiteral("по умолчанию");
+    return m_session.input() >= 0 ? QString::fromStdString(m_session.inputName()) : tr("по умолчанию");
 }
 
 void ControlPanel::leaveRecording() {
@@ -426,9 +421,9 @@ void ControlPanel::endRecording() {
 }
 
 void ControlPanel::onStopAbandoned() {
-    showMessage(QStringLiteral("Звуковой сервер не отвечает"),
-                QStringLiteral("Звуковой сервер не остановил захват за %1 с. Программа больше не ждёт его; "
-                               "новый пуск начнётся, когда сервер снова ответит.")
+    showMessage(tr("Звуковой сервер не отвечает"),
+                tr("Звуковой сервер не остановил захват за %1 с. Программа больше не ждёт его; "
+                   "новый пуск начнётся, когда сервер снова ответит.")
                     .arg(CaptureRecorder::StopTimeoutMs / 1000));
 }
 
@@ -450,17 +445,16 @@ void ControlPanel::onLostPairs(const PairLoss& loss) {
     const std::int32_t rate = m_session.rate();
     const double seconds = rate > 0 ? static_cast<double>(loss.pairs) / rate : 0.0;
     // A server that drops pairs without saying how many leaves only the least that was lost.
-    const QString amount = QStringLiteral("потеряно пар отсчётов: %1%2 (%3 с при %4 Гц)")
-                               .arg(loss.atLeast ? QStringLiteral("не менее ") : QString())
+    const QString amount = tr("потеряно пар отсчётов: %1%2 (%3 с при %4 Гц)")
+                               .arg(loss.atLeast ? tr("не менее ") : QString())
                                .arg(loss.pairs)
-                               .arg(QString::number(seconds, 'f', 3).replace(u'.', u','))
+                               .arg(QString::number(seconds, 'f', 3).replace(u'.', decimalSeparator()))
                                .arg(rate);
     const QString cause = loss.cause == LossCause::ProgramBehind
-                              ? QStringLiteral("Компьютер не успевает обрабатывать сигнал")
-                              : QStringLiteral("Звуковой сервер потерял или задержал часть сигнала");
-    showMessage(
-        QStringLiteral("Потеря отсчётов"),
-        QStringLiteral("%1: %2. Запись остановлена; записанное до потери сохранено.").arg(cause, amount));
+                              ? tr("Компьютер не успевает обрабатывать сигнал")
+                              : tr("Звуковой сервер потерял или задержал часть сигнала");
+    showMessage(tr("Потеря отсчётов"),
+                tr("%1: %2. Запись остановлена; записанное до потери сохранено.").arg(cause, amount));
 }
 
 } // namespace scope

@@ -76,8 +76,8 @@ private:
 
 RecordingSwitch::RecordingSwitch(QWidget* parent)
     : QFrame(parent)
-    , m_recordStartRadio(new QRadioButton(QStringLiteral("Пуск"), this))
-    , m_recordStopRadio(new QRadioButton(QStringLiteral("Стоп"), this))
+    , m_recordStartRadio(new QRadioButton(tr("Пуск"), this))
+    , m_recordStopRadio(new QRadioButton(tr("Стоп"), this))
     , m_group(new QButtonGroup(this)) {
     setObjectName(QStringLiteral("recordingSwitch"));
     // A raised bevel one pixel wide; the frame's own margin stands for the panel-coloured

@@ -1,5 +1,9 @@
 #include "screen/scale_texts.h"
 
+#include "language/program_translation.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,7 +29,7 @@ QString withComma(QString text, bool trimZeros) {
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'-' || c == u'0' || c == u'.'; });
     if (zero && text.startsWith(u'-'))
         text.remove(0, 1);
-    return text.replace(u'.', u',');
+    return text.replace(u'.', decimalSeparator());
 }
 
 // Rounds `value` to `digits` significant digits and writes it in the 'f' format.
@@ -42,14 +46,14 @@ QString significantText(double value, int digits, bool trimZeros) {
 }
 
 QString scaledText(double value, int digits, bool trimZeros, const UnitNames& units) {
-    const std::array<std::pair<double, const char16_t*>, 3> scales{
+    const std::array<std::pair<double, const char*>, 3> scales{
         {{1.0, units.base}, {1e-3, units.milli}, {1e-6, units.micro}}};
     // The largest unit in which the number, once rounded, still reads 0,1 or more: the rounding
     // decides, so that 99,96 мкс becomes 0,1 мс rather than 100 мкс.
     for (const auto& [scale, name] : scales) {
         const QString text = roundedText(value / scale, digits);
         if (std::abs(text.toDouble()) >= 0.1 || scale == scales.back().first || value == 0)
-            return withComma(text, trimZeros) + u' ' + QString::fromUtf16(name);
+            return withComma(text, trimZeros) + u' ' + QCoreApplication::translate("scope::ScaleTexts", name);
     }
     return {};
 }
@@ -57,16 +61,18 @@ QString scaledText(double value, int digits, bool trimZeros, const UnitNames& un
 QString timePerDivisionText(double pairs, std::int32_t rate) {
     const double perDivision = pairs / 10.0;
     if (rate <= 0)
-        return significantText(perDivision, 3, true) + QStringLiteral(" пар/дел");
-    return scaledText(perDivision / rate, 3, true, SecondUnits) + QStringLiteral("/дел");
+        return significantText(perDivision, 3, true) +
+               QCoreApplication::translate("scope::ScaleTexts", " пар/дел");
+    return scaledText(perDivision / rate, 3, true, SecondUnits) +
+           QCoreApplication::translate("scope::ScaleTexts", "/дел");
 }
 
 QString percentPerDivisionText(double percent) {
-    return significantText(percent, 3, true) + QStringLiteral(" %/дел");
+    return significantText(percent, 3, true) + QCoreApplication::translate("scope::ScaleTexts", " %/дел");
 }
 
 QString voltsPerDivisionText(double volts) {
-    return scaledText(volts, 3, true, VoltUnits) + QStringLiteral("/дел");
+    return scaledText(volts, 3, true, VoltUnits) + QCoreApplication::translate("scope::ScaleTexts", "/дел");
 }
 
 QString cursorTimeText(double seconds) {
@@ -75,8 +81,9 @@ QString cursorTimeText(double seconds) {
 
 QString frequencyReadoutText(double hertz) {
     if (std::abs(hertz) >= 1000)
-        return withComma(QString::number(hertz, 'f', 0), false) + QStringLiteral(" Гц");
-    return significantText(hertz, 4, false) + QStringLiteral(" Гц");
+        return withComma(QString::number(hertz, 'f', 0), false) +
+               QCoreApplication::translate("scope::ScaleTexts", " Гц");
+    return significantText(hertz, 4, false) + QCoreApplication::translate("scope::ScaleTexts", " Гц");
 }
 
 QString levelReadoutText(double sampleUnits, std::optional<double> voltsPerFullScale) {

@@ -7,20 +7,26 @@
 
 namespace scope {
 
-// How the screen's divisions and cursors write their figures: a decimal comma, no sign on a zero,
+// How the screen's divisions and cursors write their figures: the language's decimal separator (a
+// comma in Russian, a point in English), no sign on a zero,
 // and a unit prefix chosen so that the number reads from 0,1 to below 100 (0,2 мс, 23,1 мкс, 0,5 В,
 // 50 мВ); seconds and volts are never written in a larger unit than the base one.
 
 // `value` rounded to `digits` significant digits, with its unit prefix chosen as above among
 // micro, milli and none (`units`: the three unit names, smallest first). With `trimZeros` the
 // zeros after the decimal comma that the rounding leaves are dropped ("0,2", not "0,200").
+// The names are the Russian ones, translated where they are written.
 struct UnitNames {
-    const char16_t* micro;
-    const char16_t* milli;
-    const char16_t* base;
+    const char* micro;
+    const char* milli;
+    const char* base;
 };
-inline constexpr UnitNames SecondUnits{u"мкс", u"мс", u"с"};
-inline constexpr UnitNames VoltUnits{u"мкВ", u"мВ", u"В"};
+inline constexpr UnitNames SecondUnits{QT_TRANSLATE_NOOP("scope::ScaleTexts", "мкс"),
+                                       QT_TRANSLATE_NOOP("scope::ScaleTexts", "мс"),
+                                       QT_TRANSLATE_NOOP("scope::ScaleTexts", "с")};
+inline constexpr UnitNames VoltUnits{QT_TRANSLATE_NOOP("scope::ScaleTexts", "мкВ"),
+                                     QT_TRANSLATE_NOOP("scope::ScaleTexts", "мВ"),
+                                     QT_TRANSLATE_NOOP("scope::ScaleTexts", "В")};
 QString scaledText(double value, int digits, bool trimZeros, const UnitNames& units);
 // `value` rounded to `digits` significant digits, without a unit.
 QString significantText(double value, int digits, bool trimZeros);

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -577,18 +578,22 @@ TEST_F(AudioFileTest, AWavSavedOntoAFullDiskIsToldInPlainWords) {
 }
 
 struct CountCase {
-    std::int64_t count;
+    int count;
     const char* text;
 };
 
-TEST(RussianCount, TakesTheFormOfItsCount) {
+// The count of channels a refused file names, in the form its count takes, from the program's
+// Russian translation that the test main installs as the program does.
+TEST(ChannelCount, TakesTheRussianFormOfItsCount) {
     for (const CountCase& c :
          {CountCase{0, "0 каналов"}, CountCase{1, "1 канал"}, CountCase{2, "2 канала"},
           CountCase{4, "4 канала"}, CountCase{5, "5 каналов"}, CountCase{11, "11 каналов"},
           CountCase{12, "12 каналов"}, CountCase{14, "14 каналов"}, CountCase{21, "21 канал"},
           CountCase{22, "22 канала"}, CountCase{25, "25 каналов"}, CountCase{101, "101 канал"},
           CountCase{111, "111 каналов"}, CountCase{112, "112 каналов"}, CountCase{4410001, "4410001 канал"}})
-        EXPECT_EQ(russianCount(c.count, "канал", "канала", "каналов"), QString::fromUtf8(c.text)) << c.count;
+        EXPECT_EQ(QCoreApplication::translate("scope::AudioFile", "%n каналов", nullptr, c.count),
+                  QString::fromUtf8(c.text))
+            << c.count;
 }
 
 } // namespace
