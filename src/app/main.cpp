@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/oscilloscope.h"
 #include "app/qt_translation.h"
+#include "app/response_command.h"
 #include "app/start_options.h"
 #include "capture/pulse_sound_library.h"
 #include "capture/sound_system.h"
@@ -110,6 +111,10 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+
+    // A response measured from the command line needs no window at all.
+    if (const auto exitCode = scope::runResponseCommand(arguments))
+        return *exitCode;
 
     // Help, the version and a refused command line need no window system.
     const scope::CommandLine commandLine = scope::parseCommandLine(arguments);

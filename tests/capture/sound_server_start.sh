@@ -7,6 +7,10 @@
 # Those never rewind; two more, scope_rewinds_48000 and scope_rewinds_192000 ("Scope-rewinds-…"),
 # are made the ordinary way, with rewinds, as a sound card's output is: a player that joins makes
 # them take back what they had rendered ahead, which moves their monitors' latency.
+# PipeWire adds a known device under test: the sink scope_lowpass_48000 ("Scope-lowpass-48000")
+# passes its left channel through a biquad lowpass at 1000 Hz with 3 dB of resonance (the
+# filter chain's own lowpass, whose "Q" is a resonance in dB) and copies its right channel, into
+# the null sink scope_chain_48000 ("Scope-chain-48000"), whose monitor is captured.
 #
 # Usage: sound_server_start.sh pulseaudio|pipewire <private directory>
 #
@@ -110,6 +114,65 @@ CONF
     echo $! >"$dir/wireplumber.pid"
 }
 
+# The filter chain runs as a client of its own, started once the sink it plays into is there: a
+# chain whose output finds no sink gives up.
+start_filter_chain() {
+    cat >"$dir/config/filter-chain.conf" <<CONF
+context.properties = { mem.allow-mlock = false }
+context.spa-libs = {
+    audio.convert.* = audioconvert/libspa-audioconvert
+    support.*       = support/libspa-support
+}
+context.modules = [
+    { name = libpipewire-module-protocol-native }
+    { name = libpipewire-module-client-node }
+    { name = libpipewire-module-adapter }
+    { name = libpipewire-module-filter-chain
+      args = {
+          node.description = "Scope-lowpass-48000"
+          media.name = "Scope-lowpass-48000"
+          audio.rate = 48000
+          audio.channels = 2
+          audio.position = [ FL FR ]
+          filter.graph = {
+              nodes = [
+                  { type = builtin name = lowpass label = bq_lowpass
+                    control = { "Freq" = 1000.0 "Q" = 3.0 } }
+                  { type = builtin name = straight label = mixer }
+              ]
+              inputs = [ "lowpass:In" "straight:In 1" ]
+              outputs = [ "lowpass:Out" "straight:Out" ]
+          }
+          capture.props = {
+              node.name = "scope_lowpass_48000"
+              node.description = "Scope-lowpass-48000"
+              media.class = Audio/Sink
+              node.group = scope-chain
+          }
+          playback.props = {
+              node.name = "scope_lowpass_48000.output"
+              node.passive = true
+              target.object = "scope_chain_48000"
+              node.group = scope-chain
+              node.dont-reconnect = true
+          }
+      } }
+]
+CONF
+    pipewire -c "$dir/config/filter-chain.conf" </dev/null >"$dir/filter-chain.log" 2>&1 &
+    echo $! >"$dir/filter-chain.pid"
+    tries=0
+    until pactl list sinks short 2>/dev/null | grep -q scope_lowpass_48000; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "The filter chain did not come up; its log follows." >&2
+            cat "$dir/filter-chain.log" >&2 || true
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
 case "$kind" in
 pulseaudio) start_pulseaudio ;;
 pipewire) start_pipewire ;;
@@ -133,6 +196,11 @@ done
 
 if [ "$kind" = pipewire ]; then
     # PipeWire's sinks have no rewinds to turn off; the second pair keeps the names the tests use.
+    # The end of the filter chain; the chain's output waits for it by name. The chain and its
+    # sink keep one clock (one group), so that nothing between them is resampled to follow another.
+    pactl load-module module-null-sink sink_name=scope_chain_48000 \
+        sink_properties="device.description=Scope-chain-48000 node.group=scope-chain" format=s16le rate=48000 channels=2 \
+        channel_map=front-left,front-right >/dev/null
     for name in 44100 48000 192000 rewinds_48000 rewinds_192000; do
         rate=${name#rewinds_}
         description=$(echo "Scope-$name" | tr _ -)
@@ -140,10 +208,16 @@ if [ "$kind" = pipewire ]; then
             sink_properties=device.description=$description format=s16le rate=$rate channels=2 \
             channel_map=front-left,front-right >/dev/null
     done
+    start_filter_chain
 fi
 for name in 44100 48000 192000 rewinds_48000 rewinds_192000; do
     pactl set-sink-volume scope_$name 65536
     pactl set-source-volume scope_$name.monitor 65536
 done
+if [ "$kind" = pipewire ]; then
+    pactl set-sink-volume scope_lowpass_48000 65536
+    pactl set-sink-volume scope_chain_48000 65536
+    pactl set-source-volume scope_chain_48000.monitor 65536
+fi
 pactl set-default-sink scope_44100
 pactl set-default-source scope_44100.monitor

@@ -31,6 +31,7 @@ stop_pid_file() {
     done
 }
 
+stop_pid_file "$dir/filter-chain.pid"
 stop_pid_file "$dir/wireplumber.pid"
 stop_pid_file "$dir/pid"
 stop_pid_file "$dir/dbus.pid"
