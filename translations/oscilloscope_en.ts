@@ -106,6 +106,10 @@ Boost.Lockfree %6 — Boost Software License 1.0</translation>
         <source>Нет данных: запустите захват или просмотр записи.</source>
         <translation>No data: start a capture or a review of the recording.</translation>
     </message>
+    <message>
+        <source>Искажения синуса: основной тон найден по спектру, гармоники 2–10 ниже половины частоты дискретизации; SINAD — основной тон против всего остального</source>
+        <translation>Distortion of a sine: the fundamental found from the spectrum, harmonics 2–10 below half the sampling rate; SINAD: the fundamental against everything else</translation>
+    </message>
 </context>
 <context>
     <name>scope::AudioFile</name>
@@ -601,6 +605,141 @@ the file %2 is still being read</translation>
     </message>
 </context>
 <context>
+    <name>scope::ResponseWindow</name>
+    <message>
+        <source>АЧХ и ФЧХ</source>
+        <translation>Frequency and phase response</translation>
+    </message>
+    <message>
+        <source>Выход, на оба канала которого идёт развёртка; пусто — выход по умолчанию</source>
+        <translation>The output whose two channels play the sweep; empty: the default output</translation>
+    </message>
+    <message>
+        <source>Выход:</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>Вход, один канал которого берёт выход устройства, другой — сигнал генератора</source>
+        <translation>The input one channel of which takes the device&apos;s output, the other the generator&apos;s signal</translation>
+    </message>
+    <message>
+        <source>Вход:</source>
+        <translation>Input:</translation>
+    </message>
+    <message>
+        <source>левый — устройство, правый — опорный</source>
+        <translation>left: device, right: reference</translation>
+    </message>
+    <message>
+        <source>правый — устройство, левый — опорный</source>
+        <translation>right: device, left: reference</translation>
+    </message>
+    <message>
+        <source>Каналы:</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source> Гц</source>
+        <translation> Hz</translation>
+    </message>
+    <message>
+        <source>Диапазон:</source>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source> дБFS</source>
+        <translation> dBFS</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>%1 Гц</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>Уровень, длительность, частота:</source>
+        <translation>Level, duration, rate:</translation>
+    </message>
+    <message>
+        <source>Измерить</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Сохранить CSV…</source>
+        <translation>Save CSV…</translation>
+    </message>
+    <message>
+        <source>Развёртка идёт на оба канала выхода; опорный канал входа берёт её напрямую.</source>
+        <translation>The sweep plays on both channels of the output; the input&apos;s reference channel takes it directly.</translation>
+    </message>
+    <message>
+        <source>Диапазон должен расти и лежать ниже половины частоты дискретизации.</source>
+        <translation>The range must rise and lie below half the sampling rate.</translation>
+    </message>
+    <message>
+        <source>Измерение: развёртка %1 с…</source>
+        <translation>Measuring: a sweep of %1 s…</translation>
+    </message>
+    <message>
+        <source>Задержка между каналами: %1 пар (%2 мс), убрана из фазы. Надёжных точек: %3 из %4; бледные — низкая когерентность или нет сигнала.</source>
+        <translation>Delay between the channels: %1 pairs (%2 ms), removed from the phase. Trusted points: %3 of %4; pale ones: low coherence or no signal.</translation>
+    </message>
+    <message>
+        <source>Звуковая система не отвечает</source>
+        <translation>The sound system does not answer</translation>
+    </message>
+    <message>
+        <source>Нет такого входа (или подходит несколько): уточните название.</source>
+        <translation>No such input (or several match): give its name more exactly.</translation>
+    </message>
+    <message>
+        <source>Нет такого выхода (или подходит несколько): уточните название.</source>
+        <translation>No such output (or several match): give its name more exactly.</translation>
+    </message>
+    <message>
+        <source>Вход не запустился</source>
+        <translation>The input did not start</translation>
+    </message>
+    <message>
+        <source>Выход не запустился</source>
+        <translation>The output did not start</translation>
+    </message>
+    <message>
+        <source>Вход ничего не дал.</source>
+        <translation>The input gave nothing.</translation>
+    </message>
+    <message>
+        <source>Во время развёртки пропали отсчёты; измерьте снова.</source>
+        <translation>Samples were lost during the sweep; measure again.</translation>
+    </message>
+    <message>
+        <source>Звуковая система прервала вход или выход</source>
+        <translation>The sound system interrupted the input or the output</translation>
+    </message>
+    <message>
+        <source>Опорный канал не получил развёртку: соедините выход с ним.</source>
+        <translation>The reference channel did not get the sweep: connect the output to it.</translation>
+    </message>
+    <message>
+        <source>Измерение прервано.</source>
+        <translation>The measurement was interrupted.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать %1: %2</source>
+        <translation>Could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>Сохранить АЧХ и ФЧХ</source>
+        <translation>Save the frequency and phase response</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>scope::ScaleTexts</name>
     <message>
         <source> пар/дел</source>
@@ -983,6 +1122,65 @@ the file %2 is still being read</translation>
     <message>
         <source>Запись звука прервалась: звуковой сервер остановился или вход был отключён.</source>
         <translation>Sound recording was interrupted: the sound server stopped or the input was disconnected.</translation>
+    </message>
+</context>
+<context>
+    <name>scope::TriggerExtras</name>
+    <message>
+        <source>Синхронизация</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>По левому каналу</source>
+        <translation>On the left channel</translation>
+    </message>
+    <message>
+        <source>По правому каналу</source>
+        <translation>On the right channel</translation>
+    </message>
+    <message>
+        <source>Ждущий</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Авто</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Однократный</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>Взвести снова</source>
+        <translation>Arm again</translation>
+    </message>
+    <message>
+        <source>Начало у левого края</source>
+        <translation>Start at the left edge</translation>
+    </message>
+    <message>
+        <source>Начало на четверти экрана</source>
+        <translation>Start at a quarter of the screen</translation>
+    </message>
+    <message>
+        <source>Начало в середине экрана</source>
+        <translation>Start in the middle of the screen</translation>
+    </message>
+    <message>
+        <source>Сдвинуть начало</source>
+        <translation>Move the start</translation>
+    </message>
+    <message>
+        <source>Метка уровня</source>
+        <translation>Level mark</translation>
+    </message>
+    <message>
+        <source>Л</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>П</source>
+        <translation>R</translation>
     </message>
 </context>
 </TS>
