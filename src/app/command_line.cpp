@@ -60,6 +60,23 @@ struct Options {
     QCommandLineOption rightVolts{QStringLiteral("right-volts"),
                                   QStringLiteral("Calibrate the right channel: VOLTS at full scale."),
                                   QStringLiteral("VOLTS")};
+    QCommandLineOption triggerSource{
+        QStringLiteral("trigger-source"),
+        QStringLiteral("Start sweeps on crossings of the left or the right channel."),
+        QStringLiteral("left|right")};
+    QCommandLineOption triggerMode{
+        QStringLiteral("trigger-mode"),
+        QStringLiteral("Wait for a crossing (\"Ждущий\"), start anyway after a sweep's "
+                       "time (\"Авто\") or draw one sweep and keep it (\"Однократный\")."),
+        QStringLiteral("wait|auto|single")};
+    QCommandLineOption triggerPosition{
+        QStringLiteral("trigger-position"),
+        QStringLiteral("Start sweeps PERCENT of the screen from its left edge (0 to 50); the pairs "
+                       "before the crossing are drawn left of it."),
+        QStringLiteral("PERCENT")};
+    QCommandLineOption levelMarker{
+        QStringLiteral("level-marker"),
+        QStringLiteral("Mark the sync level at the screen's edge, with its value.")};
     QCommandLineOption soundSystem{QStringLiteral("sound-system"),
                                    QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
                                                   "one chosen at start."),
@@ -149,6 +166,42 @@ std::optional<QString> readVolts(const QString& option, const QString& text, std
     return std::nullopt;
 }
 
+std::optional<QString> readTriggerOptions(const QCommandLineParser& parser, const Options& known,
+                                          StartOptions& options) {
+    options.levelMarker = parser.isSet(known.levelMarker);
+    if (parser.isSet(known.triggerSource)) {
+        const QString source = parser.value(known.triggerSource);
+        if (source == QLatin1String("left"))
+            options.triggerSource = TriggerSource::Left;
+        else if (source == QLatin1String("right"))
+            options.triggerSource = TriggerSource::Right;
+        else
+            return QStringLiteral("--trigger-source: \"%1\" is neither left nor right").arg(source);
+    }
+    if (parser.isSet(known.triggerMode)) {
+        const QString mode = parser.value(known.triggerMode);
+        if (mode == QLatin1String("wait"))
+            options.triggerMode = TriggerMode::Wait;
+        else if (mode == QLatin1String("auto"))
+            options.triggerMode = TriggerMode::Auto;
+        else if (mode == QLatin1String("single"))
+            options.triggerMode = TriggerMode::Single;
+        else
+            return QStringLiteral("--trigger-mode: \"%1\" is none of wait, auto and single").arg(mode);
+    }
+    if (parser.isSet(known.triggerPosition)) {
+        const QString text = parser.value(known.triggerPosition);
+        bool ok = false;
+        const int percent = text.toInt(&ok);
+        if (!ok || percent < 0 || percent > TriggerOptions::MaximumPositionPercent)
+            return QStringLiteral("--trigger-position: \"%1\" is not a whole percent from 0 to %2")
+                .arg(text)
+                .arg(TriggerOptions::MaximumPositionPercent);
+        options.triggerPosition = percent;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> readScreenOptions(const QCommandLineParser& parser, const Options& known,
                                          StartOptions& options) {
     options.grid = parser.isSet(known.grid);
@@ -159,9 +212,12 @@ std::optional<QString> readScreenOptions(const QCommandLineParser& parser, const
                 readVolts(QStringLiteral("left-volts"), parser.value(known.leftVolts), options.leftVolts))
             return error;
     }
-    if (parser.isSet(known.rightVolts))
-        return readVolts(QStringLiteral("right-volts"), parser.value(known.rightVolts), options.rightVolts);
-    return std::nullopt;
+    if (parser.isSet(known.rightVolts)) {
+        if (auto error =
+                readVolts(QStringLiteral("right-volts"), parser.value(known.rightVolts), options.rightVolts))
+            return error;
+    }
+    return readTriggerOptions(parser, known, options);
 }
 
 std::optional<QString> readOptions(const QCommandLineParser& parser, const Options& known,
@@ -248,6 +304,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
                        known.open, known.grid, known.cursors, known.hold, known.leftVolts, known.rightVolts,
                        known.soundSystem, known.language});
+    parser.addOptions({known.triggerSource, known.triggerMode, known.triggerPosition, known.levelMarker});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("An audio file to open for review, as with --open."),
                                  QStringLiteral("[FILE]"));

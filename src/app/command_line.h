@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "capture/sound_system.h"
+#include "engine/engine_types.h"
 #include "language/language.h"
 
 namespace scope {
@@ -33,6 +34,11 @@ struct StartOptions {
     bool grid = false;
     bool cursors = false;
     bool hold = false;
+    // How sweeps start, and the sync level's marker; what is not given keeps the remembered choice.
+    std::optional<TriggerSource> triggerSource{};
+    std::optional<TriggerMode> triggerMode{};
+    std::optional<std::int32_t> triggerPosition{};
+    bool levelMarker = false;
     // Volts at full scale of each channel: its calibration.
     std::optional<double> leftVolts{};
     std::optional<double> rightVolts{};

@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/screen_extras.h"
+#include "app/trigger_extras.h"
 #include "capture/capture_session.h"
 #include "engine/pair_history.h"
 #include "engine/recording.h"
@@ -147,6 +148,8 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
     m_screenExtras =
         std::make_unique<ScreenExtras>(*window(), *m_scopeScreen, *m_engine, *m_livePairs, *m_captureSession,
                                        *m_controlPanel, *m_analysis, *m_extrasMenu);
+    m_triggerExtras = std::make_unique<TriggerExtras>(*window(), *m_engine, *m_captureSession,
+                                                      *m_screenExtras, *m_syncLevelBar, *m_extrasMenu);
 }
 
 void Oscilloscope::buildWindow() {
@@ -205,6 +208,7 @@ void Oscilloscope::joinEngine() {
         if (m_analysis->isVisible())
             sendReviewToAnalysis();
         m_screenExtras->reviewShown(m_recording->rate());
+        m_triggerExtras->reviewShown();
     };
     engine.gainSource = [this] { return m_controlPanel->gainPosition(); };
 }
@@ -628,6 +632,7 @@ Oscilloscope::~Oscilloscope() {
     m_linksEnabled = false;
     m_captureSession->stop();
     m_reviewTimer->stop();
+    m_triggerExtras.reset();
     m_screenExtras.reset();
 
     delete m_scopeScreen;
@@ -656,6 +661,7 @@ void Oscilloscope::startUp() {
     m_controlPanel->startUp();
     sendScreenSize();
     m_screenExtras->startUp();
+    m_triggerExtras->startUp();
 }
 
 void Oscilloscope::sendScreenSize() {

@@ -36,6 +36,7 @@ class AnalysisWindow;
 class PairHistory;
 class AudioFileReader;
 class ScreenExtras;
+class TriggerExtras;
 struct AudioReadResult;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
@@ -121,6 +122,7 @@ public:
     QTimer* reviewTimer() const { return m_reviewTimer; }
     // The divisions, cursors, hold and calibration of the extras menu.
     ScreenExtras* screenExtras() const { return m_screenExtras.get(); }
+    TriggerExtras* triggerExtras() const { return m_triggerExtras.get(); }
 
 private:
     // The construction steps: first the parts, each a child of the window unless owned here,
@@ -176,6 +178,7 @@ private:
     QTimer* m_reviewTimer = nullptr; // child of the main window
     std::unique_ptr<HelpGuide> m_help;
     std::unique_ptr<ScreenExtras> m_screenExtras;
+    std::unique_ptr<TriggerExtras> m_triggerExtras;
     AnalysisWindow* m_analysis = nullptr;      // a window of its own, owned by the main window
     QMenu* m_extrasMenu = nullptr;             // child of the main window
     QAction* m_analysisAction = nullptr;       // child of the main window

@@ -153,7 +153,10 @@ void ScreenExtras::joinSweeps() {
     m_engine.onNewSweep = [this, drawNewSweep = std::move(drawNewSweep)] {
         if (m_tracking)
             sweepEnding();
+        // The complete sweep is kept, for a stop that comes while a hold waits for the next.
+        m_screen.keepPicture();
         drawNewSweep();
+        m_sweepEndClear = m_screen.clearCount();
     };
     connect(&m_session, &CaptureSession::runningChanged, this, &ScreenExtras::captureRunning);
     connect(&m_panel, &ControlPanel::sweepLengthAccepted, this, [this] {
@@ -219,7 +222,8 @@ void ScreenExtras::holdChanged(bool on) {
         return;
     }
     updateTracking();
-    if (m_session.isRunning() && !m_review.shown) {
+    // A single sweep kept by the engine is complete already; no sweep end is coming for it.
+    if (m_session.isRunning() && !m_review.shown && !m_engine.singleSweepHeld()) {
         // The picture is held when the sweep being drawn is complete.
         m_holdPending = true;
         return;
@@ -244,7 +248,14 @@ void ScreenExtras::sweepEnding() {
 void ScreenExtras::blockTaken(SampleBlock block) {
     if (m_holdResolved)
         return;
-    m_sweeps.blockTaken(block.size(), m_engine.processedCount(), m_engine.sweepPosition());
+    // A single sweep the engine keeps ended with the first pair it passed over; from then on no
+    // sweep is being drawn.
+    const bool kept = m_engine.singleSweepHeld();
+    if (kept && !m_singleSweepTold)
+        m_sweeps.sweepEnded(m_engine.processedCount() - m_engine.pairsAfterSingleSweep() + 1,
+                            m_engine.sweepPosition());
+    m_singleSweepTold = kept;
+    m_sweeps.blockTaken(block.size(), m_engine.processedCount(), kept ? 0 : m_engine.sweepPosition());
     m_holdResolved = m_holdTaken;
     // The held picture's sweep is kept apart, since the history goes on without it.
     if (m_holdResolved)
@@ -258,10 +269,15 @@ void ScreenExtras::captureRunning(bool running) {
             refresh();
         return;
     }
-    // A capture that stops while the hold waits for a sweep's end leaves its picture held as it is.
+    // A capture that stops while the hold waits for a sweep's end holds the last complete
+    // sweep: the one the screen wiped at the last sweep end, unless the one on it is complete
+    // or nothing has been wiped since. Only before any sweep has ended is a part of one held.
     if (m_holdPending) {
         m_holdPending = false;
-        m_screen.hold(m_screen.surface().copy());
+        const bool drawnWhole =
+            m_engine.sweepPosition() >= m_engine.sweepLength() || m_engine.singleSweepHeld();
+        const bool lastIsSweep = m_sweepEndClear == m_screen.clearCount() && !m_screen.lastPicture().isNull();
+        m_screen.hold(!drawnWhole && lastIsSweep ? m_screen.lastPicture().copy() : m_screen.surface().copy());
     }
 }
 

@@ -93,6 +93,9 @@ public:
 
     // Reads the cursors and the scale now and puts them on the screen.
     void refresh();
+    // Something else on the overlay changed: it is put on the screen, or taken off, as it shows
+    // anything or nothing.
+    void overlayChanged() { updateOverlay(); }
     const Readout& readout() const { return m_readout; }
 
 private:
@@ -158,6 +161,10 @@ private:
     bool m_holdTaken = false;    // the held picture's sweep end has been told to m_sweeps
     bool m_holdResolved = false; // and the block it ended in has been appended: the sweeps stop
     bool m_calibrating = false;  // the calibration dialog is open
+    // The screen's clear count just after the last sweep end: while it is the count still, the
+    // screen's last picture is that sweep, complete.
+    std::uint64_t m_sweepEndClear = 0;
+    bool m_singleSweepTold = false; // the end of the single sweep the engine keeps is told to m_sweeps
     std::array<std::optional<double>, 2> m_volts;
     Readout m_readout;
 };

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/oscilloscope.h"
 #include "app/screen_extras.h"
+#include "app/trigger_extras.h"
 #include "panel/control_panel.h"
 
 namespace scope {
@@ -34,6 +35,17 @@ void applyScreenOptions(ScreenExtras& extras, const StartOptions& options) {
             extras.holdAction(), [action = extras.holdAction()] { action->setChecked(true); },
             Qt::QueuedConnection);
     }
+}
+
+void applyTriggerOptions(TriggerExtras& extras, const StartOptions& options) {
+    TriggerOptions trigger = extras.options();
+    trigger.source = options.triggerSource.value_or(trigger.source);
+    trigger.mode = options.triggerMode.value_or(trigger.mode);
+    trigger.positionPercent = options.triggerPosition.value_or(trigger.positionPercent);
+    if (trigger != extras.options())
+        extras.setOptions(trigger);
+    if (options.levelMarker)
+        extras.setMarkerShown(true);
 }
 
 } // namespace
@@ -62,6 +74,7 @@ std::optional<QString> applyStartOptions(Oscilloscope& window, const StartOption
     if (options.analysis)
         window.analysisAction()->setChecked(true);
     applyScreenOptions(*window.screenExtras(), options);
+    applyTriggerOptions(*window.triggerExtras(), options);
     if (options.open) {
         // Queued, so that a box about the file comes from the running event loop, before a start.
         QMetaObject::invokeMethod(

@@ -53,6 +53,29 @@ struct ChannelMode {
 // sync level (Falling, the "-" button) or rises above it (Rising, the "+" button).
 enum class SyncSlope : std::int8_t { Off, Falling, Rising };
 
+// The channel whose crossings of the sync level start a sweep.
+enum class TriggerSource : std::uint8_t { Left, Right };
+
+// What the sweep does about crossings: Wait starts a sweep only at a crossing, so the screen stays
+// clear while none comes; Auto starts one anyway once a whole sweep's pairs have gone by without a
+// crossing, so that silence or a steady level still shows a trace; Single draws one sweep after a
+// crossing and then keeps it on the screen until it is armed again.
+enum class TriggerMode : std::uint8_t { Wait, Auto, Single };
+
+// How live sweeps start. The default is a sweep that starts at the left edge on a crossing of the
+// left channel, waiting for as long as it takes.
+struct TriggerOptions {
+    TriggerSource source = TriggerSource::Left;
+    TriggerMode mode = TriggerMode::Wait;
+    // Where on the sweep the pair that starts it is placed, in percent of the sweep from the left
+    // edge, 0 to MaximumPositionPercent: the pairs that came before it fill the sweep left of it.
+    std::int32_t positionPercent = 0;
+
+    static constexpr std::int32_t MaximumPositionPercent = 50;
+
+    friend bool operator==(const TriggerOptions&, const TriggerOptions&) = default;
+};
+
 // A mouse button (any button) went down or came up over the scope screen; presses and releases
 // pick the span of a recording to review.
 enum class MouseButtonAction : std::uint8_t { Pressed, Released };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/rounding.h"
 #include "engine/column_map.h"
@@ -81,6 +82,13 @@ struct LiveCursor {
     // direction: a pair on the waiting side of the level arms the start, and only a pair on the
     // other side after it starts the sweep. Cleared by that pair and by every change of the sync.
     bool syncArmed = false;
+    // Auto: the pairs passed over since the sweep began to wait for a crossing.
+    std::int64_t waited = 0;
+    // Single: another sweep may start (armed), or the complete one is kept on the screen (held),
+    // with the pairs taken since its end.
+    bool singleArmed = false;
+    bool singleHeld = false;
+    std::uint32_t pairsAfterSingle = 0;
     // The run of sweep positions [runStart, run.end) that land on run.column under the current
     // xScale; empty when xScale has changed since it was found.
     std::int64_t runStart = 0;
@@ -108,6 +116,13 @@ struct SignalEngine::State {
     bool selectionPending = false;
     std::int32_t reviewStart = 0;
     std::int32_t reviewLength = 0;
+    TriggerOptions trigger;
+    // The last pairs taken before the block being taken, for the pairs placed left of a sweep's
+    // start: a ring of PreTriggerCapacity pairs, kept only while the trigger's position is past
+    // the left edge. historyEnd is where the next pair goes, historyCount how many it holds.
+    std::vector<StereoPair> history;
+    std::size_t historyEnd = 0;
+    std::size_t historyCount = 0;
     // Holds xScale, the pixels per pair of the live sweep or, while a review draws, of the review.
     ColumnMap columns;
 
@@ -206,10 +221,9 @@ public:
 
     void run() {
         while (m_next < m_pairs) {
-            takePair();
-            if (heldBySync()) {
-                // The sync wait holds back only the picture: a recording keeps every pair, so
-                // that what is saved is the signal as it came, whole.
+            if (!takePair() || (m_live.sweepPosition == 0 && !startsSweep())) {
+                // The sync wait and a kept single sweep hold back only the picture: a recording
+                // keeps every pair, so that what is saved is the signal as it came, whole.
                 if (records(m_mode))
                     recordPair();
                 continue;
@@ -219,6 +233,7 @@ public:
                 recordPair();
             skipRestOfColumn();
         }
+        keepHistory();
         publish();
     }
 
@@ -235,42 +250,102 @@ private:
         m_syncSign = m_state.syncSign;
         m_syncLevel = m_state.syncLevel;
         m_yScale = m_state.yScale;
+        m_trigger = m_state.trigger;
     }
 
-    // Reads the next pair and, when the sweep is complete, starts a new one.
-    void takePair() {
+    // Reads the next pair and, when the sweep is complete, starts a new one. False when a
+    // complete single sweep is kept instead: the pair is not placed.
+    bool takePair() {
         const StereoPair& pair = m_block[m_next];
         m_live.currentLeft = pair.left;
         m_live.currentRight = pair.right;
         ++m_next;
         ++m_live.processedCount;
-        if (m_live.sweepPosition >= m_live.sweepLength) {
+        if (m_live.sweepPosition >= m_live.sweepLength || m_live.singleHeld) {
+            if (m_trigger.mode == TriggerMode::Single && !m_live.singleArmed) {
+                m_live.singleHeld = true;
+                ++m_live.pairsAfterSingle;
+                return false;
+            }
+            m_live.singleHeld = false;
+            m_live.pairsAfterSingle = 0;
             publish();
             m_engine.onNewSweep();
             reload();
             m_live.sweepPosition = 0;
         }
+        return true;
     }
 
-    // While sync is on, a sweep starts only at a crossing of the level: at position 0 a left
-    // sample at or beyond the level, in the sign's direction, arms the start and is passed over;
-    // a sample on the other side starts the sweep once armed, and is passed over otherwise. So
-    // every sweep of a periodic signal starts at the same phase, never part-way past the level.
-    bool heldBySync() {
-        if (m_syncSign == 0 || m_live.sweepPosition != 0)
-            return false;
-        if (std::int64_t{m_syncSign} * m_live.currentLeft >= std::int64_t{m_syncSign} * m_syncLevel) {
-            m_live.syncArmed = true;
-            return true;
+    // Whether the pair at position 0 starts the sweep. While sync is on, a sweep starts only at a
+    // crossing of the level: a sample at or beyond the level, in the sign's direction, arms the
+    // start and is passed over; a sample on the other side starts the sweep once armed, and is
+    // passed over otherwise. So every sweep of a periodic signal starts at the same phase, never
+    // part-way past the level. Auto gives up waiting after a sweep's length of pairs.
+    bool startsSweep() {
+        if (m_syncSign != 0) {
+            const std::int16_t sample =
+                m_trigger.source == TriggerSource::Left ? m_live.currentLeft : m_live.currentRight;
+            const bool waiting = std::int64_t{m_syncSign} * sample >= std::int64_t{m_syncSign} * m_syncLevel;
+            const bool crossed = !waiting && m_live.syncArmed;
+            m_live.syncArmed = waiting;
+            if (!crossed) {
+                if (m_trigger.mode != TriggerMode::Auto || m_live.waited < m_live.sweepLength) {
+                    ++m_live.waited;
+                    return false;
+                }
+                m_live.syncArmed = false;
+            }
         }
-        if (!m_live.syncArmed)
-            return true;
-        m_live.syncArmed = false;
-        return false;
+        m_live.waited = 0;
+        m_live.singleArmed = false;
+        if (m_trigger.positionPercent > 0)
+            placePairsBefore();
+        return true;
     }
 
-    // Places the pair on its column and draws it when it is the first pair of a new column.
-    void drawColumn() {
+    // Moves the sweep's start to the trigger's position and places the pairs taken before the
+    // one that starts it left of it, as many as are kept: the first pair of each column is drawn.
+    void placePairsBefore() {
+        const std::int64_t length = std::max(m_live.sweepLength, 0);
+        const std::int64_t start =
+            std::min<std::int64_t>(length * m_trigger.positionPercent / 100, PreTriggerCapacity);
+        // The pair being taken is pair m_next - 1 of the block.
+        const auto inBlock = static_cast<std::int64_t>(m_next - 1);
+        const std::int64_t kept = inBlock + static_cast<std::int64_t>(m_state.historyCount);
+        m_live.sweepPosition = static_cast<std::int32_t>(start - std::min(start, kept));
+        const std::size_t capacity = m_state.history.size();
+        while (m_live.sweepPosition < start) {
+            const std::int64_t back = start - m_live.sweepPosition;
+            const StereoPair& pair =
+                back <= inBlock
+                    ? m_block[inBlock - back]
+                    : m_state.history[(m_state.historyEnd + capacity - static_cast<std::size_t>(back - inBlock)) %
+                                      capacity];
+            placePair(pair.left, pair.right);
+            // The rest of the column was taken with this pair.
+            m_live.sweepPosition = static_cast<std::int32_t>(std::min<std::int64_t>(m_live.run.end, start));
+        }
+    }
+
+    // Keeps the block's last pairs for the next blocks' sweep starts, while they are kept at all.
+    void keepHistory() {
+        const std::size_t capacity = m_state.history.size();
+        if (m_state.trigger.positionPercent == 0 || capacity == 0)
+            return;
+        const std::size_t kept = std::min(m_pairs, capacity);
+        for (std::size_t i = m_pairs - kept; i < m_pairs; ++i) {
+            m_state.history[m_state.historyEnd] = m_block[i];
+            m_state.historyEnd = (m_state.historyEnd + 1) % capacity;
+        }
+        m_state.historyCount = std::min(m_state.historyCount + kept, capacity);
+    }
+
+    // Places the pair just taken on its column and draws it when it is the first of a new column.
+    void drawColumn() { placePair(m_live.currentLeft, m_live.currentRight); }
+
+    // Places a pair at the sweep's position and draws it when it is the first of a new column.
+    void placePair(std::int16_t leftSample, std::int16_t rightSample) {
         if (m_live.sweepPosition < m_live.runStart || m_live.sweepPosition >= m_live.run.end) {
             m_live.runStart = m_live.sweepPosition;
             m_live.run = m_state.columns.runAt(m_live.sweepPosition);
@@ -283,11 +358,10 @@ private:
         const bool drawRight = liveDrawsRight(m_mode);
         if (x == m_live.lastDrawnX || !(drawLeft || drawRight))
             return;
-        const std::int16_t leftSample = m_live.currentLeft;
         m_live.lastDrawnX = x;
         publish();
         if (drawRight)
-            m_engine.onRightPoint(screenPoint(liveRow(m_live.currentRight, m_yScale), x));
+            m_engine.onRightPoint(screenPoint(liveRow(rightSample, m_yScale), x));
         if (drawLeft)
             m_engine.onLeftPoint(screenPoint(liveRow(leftSample, m_yScale), x));
         reload();
@@ -369,6 +443,7 @@ private:
     std::int16_t m_syncSign = 0;
     std::int32_t m_syncLevel = 0;
     double m_yScale = 0.0;
+    TriggerOptions m_trigger;
 };
 
 void SignalEngine::feedSamples(SampleBlock block) {
@@ -398,6 +473,39 @@ void SignalEngine::setSync(SyncSlope slope, std::int32_t level) {
         d->live.syncArmed = false;
     d->syncSign = sign;
     d->syncLevel = level;
+}
+
+void SignalEngine::setTrigger(const TriggerOptions& options) {
+    State& s = *d;
+    TriggerOptions next = options;
+    next.positionPercent = std::clamp(next.positionPercent, 0, TriggerOptions::MaximumPositionPercent);
+    if (next.mode == TriggerMode::Single && s.trigger.mode != TriggerMode::Single)
+        s.live.singleArmed = true;
+    if (next.mode != s.trigger.mode)
+        s.live.waited = 0;
+    // A start armed on one channel is no crossing of the other.
+    if (next.source != s.trigger.source)
+        s.live.syncArmed = false;
+    if (next.positionPercent > 0 && s.history.empty()) {
+        s.history.assign(PreTriggerCapacity, StereoPair{});
+        s.historyEnd = 0;
+        s.historyCount = 0;
+    } else if (next.positionPercent == 0 && !s.history.empty()) {
+        // The pairs are kept only while they can be placed; after a return to the left edge, a
+        // new history starts.
+        s.history = {};
+        s.historyEnd = 0;
+        s.historyCount = 0;
+    }
+    s.trigger = next;
+}
+
+void SignalEngine::armTrigger() {
+    State& s = *d;
+    s.live.singleArmed = true;
+    s.live.waited = 0;
+    s.historyEnd = 0;
+    s.historyCount = 0;
 }
 
 void SignalEngine::setChannelMode(ChannelMode mode) {
@@ -528,6 +636,18 @@ SyncSlope SignalEngine::syncSlope() const {
 ChannelMode SignalEngine::channelMode() const {
     const std::uint8_t bits = d->channelMode;
     return {liveDrawsLeft(bits), liveDrawsRight(bits), records(bits)};
+}
+
+const TriggerOptions& SignalEngine::trigger() const {
+    return d->trigger;
+}
+
+bool SignalEngine::singleSweepHeld() const {
+    return d->live.singleHeld;
+}
+
+std::int32_t SignalEngine::pairsAfterSingleSweep() const {
+    return static_cast<std::int32_t>(d->live.pairsAfterSingle);
 }
 
 std::int32_t SignalEngine::currentX() const {

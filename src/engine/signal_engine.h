@@ -24,6 +24,14 @@ namespace scope {
 // and then for the first pair beyond it, which it places at column 0. Pairs passed over while it
 // waits are counted and, in a recording mode, recorded; they are only kept off the screen.
 //
+// Trigger. The options (setTrigger) change how sweeps start; their defaults are the sync above.
+// The crossing may be looked for on the right channel instead. In Auto, a sweep also starts at
+// the pair after a whole sweep's length of pairs passed over without a crossing. In Single, the
+// sweep after a crossing is the last: once it is complete, the pairs that follow are passed over
+// with no new sweep (and no onNewSweep) until armTrigger(). With the position past the left edge,
+// the pair that starts a sweep is placed that far into it, and the pairs taken just before it
+// (kept for this, up to PreTriggerCapacity) are placed left of it, as far back as they go.
+//
 // Recording. The engine records into a Recording: one of its own, or the one it is given, which
 // must outlive it. recordCount is the held index that the next recorded pair goes to, and never
 // exceeds HeldCapacity - 1. The pair that fills the last index raises recordingFull() instead
@@ -40,6 +48,9 @@ class SignalEngine {
 public:
     // Held pairs: indices 0..HeldCapacity-1 are recorded; one more index stays 0 for ever.
     static constexpr std::int32_t HeldCapacity = Recording::Capacity;
+    // The most pairs placed left of a sweep's start: more than half the longest sweep a user sets
+    // in practice (44100 pairs, and a second at 192 kHz), at 4 MB.
+    static constexpr std::int32_t PreTriggerCapacity = std::int32_t{1} << 20;
 
     // An engine with a recording of its own.
     SignalEngine();
@@ -64,6 +75,14 @@ public:
     void setSync(SyncSlope slope, std::int32_t level);
     // Entering a recording mode starts a new recording; leaving one fires onRecordingEnded.
     void setChannelMode(ChannelMode mode);
+    // How sweeps start; a position outside 0..TriggerOptions::MaximumPositionPercent is taken as
+    // the nearest end. Choosing Single arms it; a change of source makes the next sweep wait for
+    // a whole new crossing.
+    void setTrigger(const TriggerOptions& options);
+    // A capture starts, or the user asks for another single sweep: Single draws one more sweep
+    // after a crossing, and the pairs kept for a pre-trigger are forgotten, since they are not
+    // of the signal that comes now. Nothing else changes.
+    void armTrigger();
     // Fires onRateCount with the pairs processed since the last report.
     void reportRate();
     // Draws the review window after a step of `step` pixels (0 after "Всё" or a selection).
@@ -110,6 +129,11 @@ public:
     std::int32_t syncLevel() const;
     SyncSlope syncSlope() const;
     ChannelMode channelMode() const;
+    const TriggerOptions& trigger() const;
+    // True while a complete single sweep is kept on the screen, waiting for armTrigger().
+    bool singleSweepHeld() const;
+    // The pairs taken since the kept single sweep's last pair; 0 while none is kept.
+    std::int32_t pairsAfterSingleSweep() const;
     std::int32_t currentX() const;
     std::int32_t lastDrawnX() const;
     std::int32_t recordCount() const;

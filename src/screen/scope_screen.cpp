@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <utility>
+
 #include "screen/screen_overlay.h"
 #include "screen/segment_plotter.h"
 
@@ -42,7 +44,16 @@ void ScopeScreen::drawSegmentRgb(QPoint from, QPoint to, QRgb colour) {
 
 void ScopeScreen::clear() {
     m_surface.fill(BackgroundColour);
+    ++m_clearCount;
     markDirty(rect());
+}
+
+void ScopeScreen::keepPicture() {
+    // The two images change places, at no cost; the surface that comes back holds an older
+    // picture until the clear that must follow.
+    std::swap(m_surface, m_lastPicture);
+    if (m_surface.size() != m_pictureSize)
+        m_surface = QImage(m_pictureSize, QImage::Format_RGB32);
 }
 
 void ScopeScreen::paintEvent(QPaintEvent* event) {
@@ -117,6 +128,7 @@ void ScopeScreen::takeSize(QSize size) {
     m_pictureSize = pictureSize;
     m_surface = QImage(pictureSize, QImage::Format_RGB32);
     m_heldPicture = QImage();
+    m_lastPicture = QImage();
     // A resize clears the screen: the traces drawn at the old size no longer fit it.
     clear();
 }

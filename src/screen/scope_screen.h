@@ -55,6 +55,13 @@ public:
     void clear();
 
     const QImage& surface() const { return m_surface; }
+    // Keeps the surface as it is, as the last picture, for a clear() that must follow at once:
+    // the picture of a sweep that has ended, before anything of the next is drawn.
+    void keepPicture();
+    // The picture kept last (null before one was kept at this size), and how many clears there
+    // have been.
+    const QImage& lastPicture() const { return m_lastPicture; }
+    std::uint64_t clearCount() const { return m_clearCount; }
 
     // What is painted over the surface (the divisions and the cursors), or nothing. A press on
     // one of its cursors goes to it, with the drag that follows, instead of out as mouseButton.
@@ -86,6 +93,8 @@ private:
 
     QSize m_pictureSize;
     QImage m_surface;
+    QImage m_lastPicture;
+    std::uint64_t m_clearCount = 0;
     // Pixels drawn since the last update request, and whether a request is already on its way.
     QRect m_dirty;
     bool m_flushPending = false;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,10 @@ namespace {
 
 constexpr QRgb TimeCursorColour = 0xFFFFDC00u;  // yellow
 constexpr QRgb LevelCursorColour = 0xFF00FFFFu; // cyan
+constexpr QRgb LevelMarkerColour = 0xFFFF9C1Au; // orange
+// The marker's triangles: their depth into the screen and half their width, in pixels.
+constexpr int MarkerDepth = 8;
+constexpr int MarkerHalfWidth = 5;
 constexpr QRgb TextColour = 0xFFE6FFE6u;
 // The boxes under the texts darken the screen enough for the text to be read over any trace.
 constexpr QRgb TextBoxColour = 0x8C000000u;
@@ -75,6 +80,22 @@ void ScreenOverlay::setReadout(const QStringList& lines) {
     m_readout = lines;
     if (m_cursorsShown)
         changed();
+}
+
+void ScreenOverlay::setLevelMarker(const std::optional<LevelMarker>& marker) {
+    if (marker == m_marker)
+        return;
+    m_marker = marker;
+    changed();
+}
+
+int ScreenOverlay::levelMarkerRow() const {
+    const int height = m_screen.pictureHeight();
+    if (!m_marker || height <= 0)
+        return 0;
+    // The row a live sample of the level is drawn on, kept on the screen.
+    const double row = (32767.0 - m_marker->level) * height / 65536.0;
+    return std::clamp(static_cast<int>(std::lround(row)), 0, height - 1);
 }
 
 void ScreenOverlay::setPosition(Cursor cursor, double fraction) {
@@ -179,6 +200,38 @@ void ScreenOverlay::render() {
         drawCursors(painter);
         drawTextBox(painter, m_readout, Qt::AlignRight | Qt::AlignTop);
     }
+    if (m_marker)
+        drawLevelMarker(painter);
+}
+
+void ScreenOverlay::drawLevelMarker(QPainter& painter) const {
+    const int width = m_picture.width();
+    const int row = levelMarkerRow();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(LevelMarkerColour));
+    // A triangle at the left edge whose tip points along the level's row.
+    const QPoint levelTip(MarkerDepth, row);
+    painter.drawPolygon(
+        QPolygon({QPoint(0, row - MarkerHalfWidth), levelTip, QPoint(0, row + MarkerHalfWidth)}));
+    if (m_marker->startFraction > 0) {
+        const int column =
+            std::clamp(static_cast<int>(std::lround(m_marker->startFraction * width)), 0, width - 1);
+        painter.drawPolygon(QPolygon({QPoint(column - MarkerHalfWidth, 0), QPoint(column, MarkerDepth),
+                                      QPoint(column + MarkerHalfWidth, 0)}));
+    }
+    painter.setBrush(Qt::NoBrush);
+    if (m_marker->text.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    // The text beside the tip, above the row where it fits, else below it.
+    const int above = row - 2;
+    const int baseline = above - metrics.ascent() >= 0 ? above : row + metrics.ascent() + 2;
+    const QRect box(MarkerDepth + 2, baseline - metrics.ascent() - 1,
+                    metrics.horizontalAdvance(m_marker->text) + 2 * TextMargin, metrics.height() + 2);
+    painter.fillRect(box, QColor::fromRgba(TextBoxColour));
+    painter.setPen(QColor::fromRgba(LevelMarkerColour));
+    painter.drawText(QPoint(box.left() + TextMargin, baseline), m_marker->text);
 }
 
 void ScreenOverlay::drawGrid(int width, int height) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 
@@ -18,7 +19,9 @@ class ScopeScreen;
 
 // What the screen shows over the traces when the user asks for it: the divisions (10 × 8, with
 // the time and level per division and, in a review, where the screen lies in the recording),
-// two time cursors and two level cursors with their readout. It is painted over the surface at
+// two time cursors and two level cursors with their readout, and the sync level's marker at the
+// screen's left edge with the level's text (and, where the sweep starts further in, a mark of that
+// column at the top edge). It is painted over the surface at
 // paint time and never drawn into it, so the traces' pixels are what they are without it.
 //
 // The picture is kept in an image of the screen's size with transparency, made again only when
@@ -48,8 +51,22 @@ public:
     bool gridShown() const { return m_gridShown; }
     void setCursorsShown(bool shown);
     bool cursorsShown() const { return m_cursorsShown; }
+    // The sync level's marker: where the level lies, in sample units (a live sample of that
+    // value is drawn on the marker's row), its text, and the column of a sweep's start as a
+    // fraction of the width (0: the left edge, which is not marked).
+    struct LevelMarker {
+        std::int32_t level = 0;
+        QString text;
+        double startFraction = 0.0;
+        friend bool operator==(const LevelMarker&, const LevelMarker&) = default;
+    };
+    void setLevelMarker(const std::optional<LevelMarker>& marker);
+    const std::optional<LevelMarker>& levelMarker() const { return m_marker; }
+    // The row of the marker's tip on the screen as it is now.
+    int levelMarkerRow() const;
+
     // Whether anything is shown at all.
-    bool shown() const { return m_gridShown || m_cursorsShown; }
+    bool shown() const { return m_gridShown || m_cursorsShown || m_marker.has_value(); }
 
     // The divisions' texts: the time per division (bottom left), the level per division (bottom
     // right) and, in a review, the span of the recording on the screen (top left; empty live).
@@ -96,6 +113,7 @@ private:
     void render();
     void drawGrid(int width, int height);
     void drawCursors(QPainter& painter) const;
+    void drawLevelMarker(QPainter& painter) const;
     void drawTextBox(QPainter& painter, const QStringList& lines, Qt::Alignment corner) const;
 
     ScopeScreen& m_screen;
@@ -105,6 +123,7 @@ private:
     QString m_levelText;
     QString m_spanText;
     QStringList m_readout;
+    std::optional<LevelMarker> m_marker;
     // Time 1 and 2 at 3/10 and 7/10 of the width, level 1 and 2 at 3/8 and 5/8 of the height.
     std::array<double, 4> m_positions{0.3, 0.7, 0.375, 0.625};
     Cursor m_activeTime = Cursor::Time1;
