@@ -152,6 +152,16 @@ void PlaybackPlayer::start(std::int32_t rate, int output, Producer producer) {
     });
 }
 
+void PlaybackPlayer::listOutputs() {
+    d->control.post([&library = d->library, mailbox = d->mailbox] {
+        std::vector<std::string> names = library.outputs();
+        const int code = library.lastPlaybackErrorCode();
+        mailbox->post([names = std::move(names), code](PlaybackPlayer& player) {
+            emit player.outputsListed(names, code);
+        });
+    });
+}
+
 void PlaybackPlayer::startFinished(std::uint64_t playback, bool ok, int code) {
     if (playback != d->playbackNumber || !d->running)
         return;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "capture/sound_library.h"
 
@@ -38,8 +40,9 @@ public:
 
     // How far ahead of the sound card the ring is kept filled, in milliseconds: a change the
     // producer makes is heard about this much later (plus the sound system's own buffer), and
-    // the GUI thread may stall this long before the playback runs dry.
-    static constexpr int PlaybackAheadMs = 200;
+    // the GUI thread may stall this long before the playback runs dry. PortAudio on ALSA asks for
+    // a quarter of a second at once, so this is twice that.
+    static constexpr int PlaybackAheadMs = 500;
     // How long a stop may take before it is given up, in milliseconds: the library lets what it
     // holds play out first.
     static constexpr int StopTimeoutMs = 3000;
@@ -67,11 +70,16 @@ public:
     // The rate of the running or last playback.
     std::int32_t rate() const;
 
+    // Asks the library for its outputs on the control thread; they arrive on outputsListed.
+    void listOutputs();
+
     // Tops the ring up and reports what happened since the last look. The wakeup calls it;
     // tests may too.
     void refill();
 
 signals:
+    // The library's outputs, in its order, and its code when it could not list them (0: none).
+    void outputsListed(const std::vector<std::string>& names, std::int32_t code);
     void startFailed(std::int32_t code);
     // The playback started: the library is playing.
     void started();

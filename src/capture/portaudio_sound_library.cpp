@@ -190,9 +190,9 @@ bool PortAudioSoundLibrary::openPlayback(int device, int rate, PlaybackSource& s
     parameters.device = device;
     parameters.channelCount = 2;
     parameters.sampleFormat = paInt16;
-    // The high latency, as for capture: ALSA's pulse device runs dry at the low one on a busy
-    // machine, and the player keeps its own ring ahead anyway.
-    parameters.suggestedLatency = info->defaultHighOutputLatency;
+    // At least a quarter of a second: ALSA's pulse device runs dry at its own default latencies
+    // on a busy machine, and plays on after an underrun without telling PortAudio.
+    parameters.suggestedLatency = std::max(info->defaultHighOutputLatency, 0.25);
     parameters.hostApiSpecificStreamInfo = nullptr;
 
     auto playback = std::make_unique<Playback>();

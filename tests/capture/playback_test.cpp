@@ -199,6 +199,21 @@ TEST_F(PlaybackPlayerTest, AFailedStartAndAStreamThatEndsAreReportedWithTheLibra
     EXPECT_FALSE(player.isRunning());
 }
 
+TEST_F(PlaybackPlayerTest, ListsTheLibrarysOutputsFromItsControlThread) {
+    library.outputNames = {"Speakers", "Headphones"};
+    std::vector<std::string> listed;
+    int lists = 0;
+    QObject::connect(&player, &PlaybackPlayer::outputsListed,
+                     [&](const std::vector<std::string>& names, std::int32_t code) {
+                         listed = names;
+                         EXPECT_EQ(code, 0);
+                         ++lists;
+                     });
+    player.listOutputs();
+    ASSERT_TRUE(test::waitUntil([&] { return lists == 1; }));
+    EXPECT_EQ(listed, library.outputNames);
+}
+
 TEST_F(PlaybackPlayerTest, AStopReleasesTheLibrarysPlayback) {
     player.start(Rate, -1, counting());
     ASSERT_TRUE(started());
