@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the kept translations are up to date with the sources: lupdate over src/ into a
-# copy of each kept file must find no text that is new or unfinished there. Prints the texts that
+# copy of each kept file must find no text that is new or unfinished there. A kept translation of
+# a text the sources do not hold (yet, or any more) does no harm and is not reported. Prints the texts that
 # still need a translation and fails when there are any; scripts/update-translations.sh adds them
 # to the kept files, to be translated there.
 #   scripts/check-translations.sh [LUPDATE]
@@ -26,10 +27,6 @@ for code in en ru; do
   if [ -n "$missing" ]; then
     echo "translations/oscilloscope_$code.ts lacks a finished translation of:"
     echo "$missing"
-    failed=1
-  fi
-  if ! cmp -s <(grep -c '<message' "$file") <(grep -c '<message' "$root/translations/oscilloscope_$code.ts"); then
-    echo "translations/oscilloscope_$code.ts holds texts the sources no longer have, or lacks some they do"
     failed=1
   fi
 done

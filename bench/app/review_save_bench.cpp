@@ -7,9 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "app/oscilloscope.h"
 #include "engine/signal_engine.h"
@@ -135,6 +139,49 @@ void saveFullRecording(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(saveFullRecording)->Unit(benchmark::kSecond)->UseRealTime()->MinTime(3.0);
+
+// The floor for saveFullRecording: the very bytes of both saved files written to two other files
+// with plain write() calls and made durable with fsync(), with none of the program's own code.
+void writeAndSyncSameBytes(benchmark::State& state) {
+    RecordedWindow* window = recordedWindow(state);
+    if (!window)
+        return;
+    const QString folder = window->programFolder();
+    if (!QFile::exists(folder + QStringLiteral("SoundR.txt")))
+        window->button("saveButton")->click();
+    std::vector<QByteArray> contents;
+    for (const char* name : {"SoundL.txt", "SoundR.txt"}) {
+        QFile file(folder + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the saved files cannot be read");
+            return;
+        }
+        contents.push_back(file.readAll());
+    }
+    const auto writeWhole = [](const QString& path, const QByteArray& bytes) {
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written =
+                ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+            if (written <= 0)
+                break;
+            done += written;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        return ::close(fd) == 0 && synced && done == bytes.size();
+    };
+    for (auto _ : state) {
+        if (!writeWhole(folder + QStringLiteral("FloorL.txt"), contents[0]) ||
+            !writeWhole(folder + QStringLiteral("FloorR.txt"), contents[1]))
+            state.SkipWithError("the floor's files could not be written");
+    }
+    state.counters["bytes"] = static_cast<double>(contents[0].size() + contents[1].size());
+}
+BENCHMARK(writeAndSyncSameBytes)->Unit(benchmark::kSecond)->UseRealTime()->MinTime(3.0);
 
 QString wavPath(const RecordedWindow& window) {
     return window.programFolder() + QStringLiteral("recording.wav");
