@@ -66,8 +66,10 @@ void generateOneSecond(benchmark::State& state) {
             generator.generate(block.data(), block.size() / 2);
         benchmark::DoNotOptimize(block.data());
     }
+    // Each iteration is one second of sound: its CPU time in percent of that second.
     state.counters["cpu_percent"] =
-        benchmark::Counter(100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(0.01 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(generateOneSecond)
     ->ArgName("waveform")
