@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>DistortionTexts</name>
+    <message>
+        <source>%1 дБ</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <source>%1 % · %2</source>
+        <translation>%1 % · %2</translation>
+    </message>
+    <message>
+        <source>КНИ (THD)</source>
+        <translation>THD</translation>
+    </message>
+    <message>
+        <source>КНИ+Ш (THD+N)</source>
+        <translation>THD+N</translation>
+    </message>
+    <message>
+        <source>С/Ш (SNR)</source>
+        <translation>SNR</translation>
+    </message>
+    <message>
+        <source>SINAD</source>
+        <translation>SINAD</translation>
+    </message>
+</context>
+<context>
     <name>scope::AboutBox</name>
     <message>
         <source>О программе</source>
@@ -347,6 +374,211 @@ Check that the input is on and works at this rate, or choose another rate.</tran
 %2</source>
         <translation>The folder %1 could not be created.
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>scope::GeneratorWindow</name>
+    <message>
+        <source> Гц</source>
+        <translation type="unfinished"> Hz</translation>
+    </message>
+    <message>
+        <source>Генератор</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Левый канал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Правый канал</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>как левый</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Фаза относительно левого:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>По умолчанию</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выход:</source>
+        <translation type="unfinished">Output:</translation>
+    </message>
+    <message>
+        <source>как у захвата</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>своя:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Частота дискретизации:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Остановлен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выключен</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Синус</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Меандр</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Треугольник</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пила</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Белый шум</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Розовый шум</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Постоянное напряжение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Качание частоты</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Сигнал:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Частота:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation type="unfinished"> s</translation>
+    </message>
+    <message>
+        <source>повторять</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>От:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>До:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Длительность:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>дБ ПШ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>% ПШ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Уровень:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Смещение:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Скважность:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Нет выхода &quot;%1&quot;; выбран выход по умолчанию.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Список выходов недоступен: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Частота должна быть от 0,01 Гц до половины частоты дискретизации (%1 Гц).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Играет: %1 Гц</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Остановка…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Генератор: пропуск воспроизведения</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Программа не успела рассчитать сигнал: вместо %n пар(ы) отсчётов прозвучала тишина.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Звуковая система не получила сигнал вовремя (%n раз(а)) и воспроизвела тишину.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Играет с пропусками: %1 пар тишины, %2 срывов звуковой системы</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Генератор продолжает работу; о следующих пропусках сообщает строка состояния окна генератора.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Воспроизведение не запустилось (код %1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Воспроизведение прервано звуковой системой (код %1): %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

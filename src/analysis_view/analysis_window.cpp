@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "analysis_view/distortion_texts.h"
 #include "analysis_view/elided_label.h"
 #include "analysis_view/reading_texts.h"
 #include "analysis_view/spectrum_plot.h"
@@ -64,6 +65,8 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
     layout->addWidget(m_sourceLabel);
     buildReadingsTable();
     layout->addWidget(m_readingsTable);
+    buildDistortionTable();
+    layout->addWidget(m_distortionTable);
 
     m_views = new QTabWidget(this);
     m_views->setObjectName(QStringLiteral("analysisViews"));
@@ -253,6 +256,8 @@ void AnalysisWindow::refreshLive() {
     m_rightSpectrum->setAveragedRuns(runs);
     m_leftSpectrum->add(lastOf(m_left, size));
     m_rightSpectrum->add(lastOf(m_right, size));
+    measureDistortions(lastOf(m_left, std::min(size, DistortionPairs)),
+                       lastOf(m_right, std::min(size, DistortionPairs)));
     m_xyPlot->setPairs(sweepLeft, sweepRight);
     showResult();
 }
@@ -302,6 +307,8 @@ void AnalysisWindow::measureReview() {
             m_rightSpectrum->add(right.subspan(start, size));
         }
     }
+    const std::size_t distorted = std::min({size, static_cast<std::size_t>(DistortionPairs), left.size()});
+    measureDistortions(left.first(distorted), right.first(distorted));
     m_xyPlot->setPairs(left, right);
     showResult();
 }
@@ -317,6 +324,7 @@ void AnalysisWindow::showResult() {
     m_result.spectrumRuns = m_leftSpectrum->runsAdded();
     m_result.leftPeak = m_leftSpectrum->highestPeak(m_result.rate);
     m_result.rightPeak = m_rightSpectrum->highestPeak(m_result.rate);
+    showDistortions();
 
     m_sourceLabel->setText(headerText());
     const QStringList left = readingTexts(m_result.left, m_leftVolts);
@@ -365,6 +373,8 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
     m_readingsTable->setFixedHeight(m_readingsTable->horizontalHeader()->height() +
                                     m_readingsTable->verticalHeader()->length() +
                                     2 * m_readingsTable->frameWidth());
+    m_distortionTable->setFixedHeight(m_distortionTable->verticalHeader()->length() +
+                                      2 * m_distortionTable->frameWidth());
     if (!m_reading) {
         // Only pairs captured from now on are measured.
         m_livePairs.addReader();
@@ -390,6 +400,51 @@ void AnalysisWindow::hideEvent(QHideEvent* event) {
         m_sourceLabel->setText(headerText());
     }
     emit shownChanged(false);
+}
+
+void AnalysisWindow::buildDistortionTable() {
+    const QStringList names = distortionNames();
+    m_distortionTable = new QTableWidget(static_cast<int>(names.size()), 2, this);
+    m_distortionTable->setObjectName(QStringLiteral("distortionTable"));
+    m_distortionTable->setVerticalHeaderLabels(names);
+    // The readings table above names the channels of both.
+    m_distortionTable->horizontalHeader()->hide();
+    m_distortionTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_distortionTable->setFocusPolicy(Qt::NoFocus);
+    m_distortionTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_distortionTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_distortionTable->verticalHeader()->setDefaultSectionSize(m_distortionTable->fontMetrics().height() + 6);
+    // The row names line up with the readings table's, whatever their lengths.
+    m_distortionTable->verticalHeader()->setMinimumWidth(
+        m_readingsTable->verticalHeader()->sizeHint().width());
+    m_readingsTable->verticalHeader()->setMinimumWidth(
+        m_distortionTable->verticalHeader()->sizeHint().width());
+    for (int row = 0; row < m_distortionTable->rowCount(); ++row)
+        for (int column = 0; column < 2; ++column)
+            m_distortionTable->setItem(row, column, new QTableWidgetItem(QStringLiteral("—")));
+    m_distortionTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_distortionTable->setToolTip(
+        tr("Искажения синуса: основной тон найден по спектру, гармоники 2–10 ниже половины частоты "
+           "дискретизации; SINAD — основной тон против всего остального"));
+}
+
+void AnalysisWindow::measureDistortions(std::span<const std::int16_t> left,
+                                        std::span<const std::int16_t> right) {
+    m_result.leftDistortion = measureDistortion(left, m_result.rate);
+    m_result.rightDistortion = measureDistortion(right, m_result.rate);
+}
+
+void AnalysisWindow::showDistortions() {
+    const QStringList left = distortionTexts(m_result.leftDistortion);
+    const QStringList right = distortionTexts(m_result.rightDistortion);
+    for (int row = 0; row < m_distortionTable->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            QTableWidgetItem* item = m_distortionTable->item(row, column);
+            const QString& text = (column == 0 ? left : right).at(row);
+            if (item->text() != text)
+                item->setText(text);
+        }
+    }
 }
 
 } // namespace scope

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/distortion.h"
 #include "analysis/readings.h"
 #include "analysis/spectrum.h"
 #include "engine/pair_history.h"
@@ -63,7 +64,13 @@ public:
         ChannelReadings right;
         std::optional<SpectrumPeak> leftPeak;
         std::optional<SpectrumPeak> rightPeak;
+        // Of the spectrum's pairs, at most DistortionPairs of them.
+        std::optional<DistortionReadings> leftDistortion;
+        std::optional<DistortionReadings> rightDistortion;
     };
+    // The most pairs the distortion is measured over: the last ones of the spectrum's, live, and
+    // the first ones of a review, so that a refresh takes a few tens of milliseconds at most.
+    static constexpr std::int32_t DistortionPairs = 16384;
 
     // `owner` (the main window) keeps the window, which stays a window of its own. `livePairs`
     // has every captured block appended as it arrives, and outlives the window.
@@ -98,6 +105,7 @@ public:
     SpectrumPlot* spectrumPlot() const { return m_spectrumPlot; }
     XyPlot* xyPlot() const { return m_xyPlot; }
     QTableWidget* readingsTable() const { return m_readingsTable; }
+    QTableWidget* distortionTable() const { return m_distortionTable; }
     ElidedLabel* header() const { return m_sourceLabel; }
     QTabWidget* views() const { return m_views; }
 
@@ -112,6 +120,9 @@ protected:
 
 private:
     void buildReadingsTable();
+    void buildDistortionTable();
+    void measureDistortions(std::span<const std::int16_t> left, std::span<const std::int16_t> right);
+    void showDistortions();
     QWidget* buildSpectrumPage();
     void spectrumSettingsChanged();
     void measureReview();
@@ -143,6 +154,7 @@ private:
 
     ElidedLabel* m_sourceLabel = nullptr;
     QTableWidget* m_readingsTable = nullptr;
+    QTableWidget* m_distortionTable = nullptr; // THD, THD+N, SNR and SINAD of each channel
     QTabWidget* m_views = nullptr;
     QComboBox* m_sizeCombo = nullptr;
     QComboBox* m_windowCombo = nullptr;

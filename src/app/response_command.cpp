@@ -85,6 +85,51 @@ QString failureText(const ResponseOutcome& outcome, const ResponseRequest& reque
     return QStringLiteral("the measurement failed");
 }
 
+// The measurement the options ask for, or nothing after a complaint about them.
+std::optional<ResponseRequest> requestFrom(const QCommandLineParser& parser) {
+    ResponseRequest request;
+    request.input = parser.value(QStringLiteral("input")).toStdString();
+    request.output = parser.value(QStringLiteral("output")).toStdString();
+    const auto rate = numberOption(parser, QStringLiteral("rate"), 48000);
+    const auto from = numberOption(parser, QStringLiteral("from"), 20);
+    const auto to = numberOption(parser, QStringLiteral("to"), 20000);
+    const auto level = numberOption(parser, QStringLiteral("level"), -6);
+    const auto seconds = numberOption(parser, QStringLiteral("seconds"), 3);
+    if (!rate || !from || !to || !level || !seconds)
+        return std::nullopt;
+    if (*rate != std::floor(*rate)) {
+        complain(QStringLiteral("--rate takes a whole number of Hz"));
+        return std::nullopt;
+    }
+    request.sweep.rate = *rate;
+    request.sweep.fromHz = *from;
+    request.sweep.toHz = *to;
+    request.sweep.levelDbfs = *level;
+    request.sweep.seconds = *seconds;
+    if (const LogSweepProblem problem = logSweepProblem(request.sweep); problem != LogSweepProblem::None) {
+        complain(problemText(problem));
+        return std::nullopt;
+    }
+    return request;
+}
+
+// The sound library the options choose, or nothing after a complaint.
+std::optional<SoundSystem> systemFrom(const QCommandLineParser& parser) {
+    SoundSystem system = SoundSystem::Auto;
+    if (parser.isSet(QStringLiteral("sound-system"))) {
+        const QString name = parser.value(QStringLiteral("sound-system"));
+        if (name == QStringLiteral("pulse"))
+            system = SoundSystem::Pulse;
+        else if (name == QStringLiteral("portaudio"))
+            system = SoundSystem::PortAudio;
+        else if (name != QStringLiteral("auto")) {
+            complain(QStringLiteral("--sound-system is auto, pulse or portaudio, not \"%1\"").arg(name));
+            return std::nullopt;
+        }
+    }
+    return system;
+}
+
 } // namespace
 
 std::optional<int> runResponseCommand(const QStringList& arguments) {
@@ -111,52 +156,23 @@ std::optional<int> runResponseCommand(const QStringList& arguments) {
                      .arg(parser.positionalArguments().first()));
         return BadOptions;
     }
-    ResponseRequest request;
-    request.input = parser.value(QStringLiteral("input")).toStdString();
-    request.output = parser.value(QStringLiteral("output")).toStdString();
-    const auto rate = numberOption(parser, QStringLiteral("rate"), 48000);
-    const auto from = numberOption(parser, QStringLiteral("from"), 20);
-    const auto to = numberOption(parser, QStringLiteral("to"), 20000);
-    const auto level = numberOption(parser, QStringLiteral("level"), -6);
-    const auto seconds = numberOption(parser, QStringLiteral("seconds"), 3);
-    if (!rate || !from || !to || !level || !seconds)
+    const auto request = requestFrom(parser);
+    if (!request)
         return BadOptions;
-    if (*rate != std::floor(*rate)) {
-        complain(QStringLiteral("--rate takes a whole number of Hz"));
-        return BadOptions;
-    }
-    request.sweep.rate = *rate;
-    request.sweep.fromHz = *from;
-    request.sweep.toHz = *to;
-    request.sweep.levelDbfs = *level;
-    request.sweep.seconds = *seconds;
-    if (const LogSweepProblem problem = logSweepProblem(request.sweep); problem != LogSweepProblem::None) {
-        complain(problemText(problem));
-        return BadOptions;
-    }
-    SoundSystem system = SoundSystem::Auto;
-    if (parser.isSet(QStringLiteral("sound-system"))) {
-        const QString name = parser.value(QStringLiteral("sound-system"));
-        if (name == QStringLiteral("pulse"))
-            system = SoundSystem::Pulse;
-        else if (name == QStringLiteral("portaudio"))
-            system = SoundSystem::PortAudio;
-        else if (name != QStringLiteral("auto")) {
-            complain(QStringLiteral("--sound-system is auto, pulse or portaudio, not \"%1\"").arg(name));
-            return BadOptions;
-        }
-    }
     const QString file = parser.value(wanted);
     if (file.isEmpty()) {
         complain(QStringLiteral("--measure-response takes the CSV file to write"));
         return BadOptions;
     }
 
-    const auto library = makeSoundLibrary(system);
+    const auto system = systemFrom(parser);
+    if (!system)
+        return BadOptions;
+    const auto library = makeSoundLibrary(*system);
     const std::atomic<bool> cancel{false};
-    const ResponseOutcome outcome = measureResponse(*library, request, cancel);
+    const ResponseOutcome outcome = measureResponse(*library, *request, cancel);
     if (outcome.failure != ResponseFailure::None || !outcome.response) {
-        complain(failureText(outcome, request));
+        complain(failureText(outcome, *request));
         return Failed;
     }
     QSaveFile csv(file);
