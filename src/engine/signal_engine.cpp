@@ -317,11 +317,11 @@ private:
         const std::size_t capacity = m_state.history.size();
         while (m_live.sweepPosition < start) {
             const std::int64_t back = start - m_live.sweepPosition;
-            const StereoPair& pair =
-                back <= inBlock
-                    ? m_block[inBlock - back]
-                    : m_state.history[(m_state.historyEnd + capacity - static_cast<std::size_t>(back - inBlock)) %
-                                      capacity];
+            const StereoPair& pair = back <= inBlock
+                                         ? m_block[inBlock - back]
+                                         : m_state.history[(m_state.historyEnd + capacity -
+                                                            static_cast<std::size_t>(back - inBlock)) %
+                                                           capacity];
             placePair(pair.left, pair.right);
             // The rest of the column was taken with this pair.
             m_live.sweepPosition = static_cast<std::int32_t>(std::min<std::int64_t>(m_live.run.end, start));
