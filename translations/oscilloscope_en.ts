@@ -380,205 +380,205 @@ Check that the input is on and works at this rate, or choose another rate.</tran
     <name>scope::GeneratorWindow</name>
     <message>
         <source> Гц</source>
-        <translation type="unfinished"> Hz</translation>
+        <translation> Hz</translation>
     </message>
     <message>
         <source>Генератор</source>
-        <translation type="unfinished"></translation>
+        <translation>Generator</translation>
     </message>
     <message>
         <source>Левый канал</source>
-        <translation type="unfinished"></translation>
+        <translation>Left channel</translation>
     </message>
     <message>
         <source>Правый канал</source>
-        <translation type="unfinished"></translation>
+        <translation>Right channel</translation>
     </message>
     <message>
         <source>как левый</source>
-        <translation type="unfinished"></translation>
+        <translation>as the left</translation>
     </message>
     <message>
         <source>°</source>
-        <translation type="unfinished"></translation>
+        <translation>°</translation>
     </message>
     <message>
         <source>Фаза относительно левого:</source>
-        <translation type="unfinished"></translation>
+        <translation>Phase to the left:</translation>
     </message>
     <message>
         <source>По умолчанию</source>
-        <translation type="unfinished"></translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>Выход:</source>
-        <translation type="unfinished">Output:</translation>
+        <translation>Output:</translation>
     </message>
     <message>
         <source>как у захвата</source>
-        <translation type="unfinished"></translation>
+        <translation>as the capture</translation>
     </message>
     <message>
         <source>своя:</source>
-        <translation type="unfinished"></translation>
+        <translation>own:</translation>
     </message>
     <message>
         <source>Частота дискретизации:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sampling rate:</translation>
     </message>
     <message>
         <source>Пуск</source>
-        <translation type="unfinished"></translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>Остановлен</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopped</translation>
     </message>
     <message>
         <source>Выключен</source>
-        <translation type="unfinished"></translation>
+        <translation>Off</translation>
     </message>
     <message>
         <source>Синус</source>
-        <translation type="unfinished"></translation>
+        <translation>Sine</translation>
     </message>
     <message>
         <source>Меандр</source>
-        <translation type="unfinished"></translation>
+        <translation>Square</translation>
     </message>
     <message>
         <source>Треугольник</source>
-        <translation type="unfinished"></translation>
+        <translation>Triangle</translation>
     </message>
     <message>
         <source>Пила</source>
-        <translation type="unfinished"></translation>
+        <translation>Sawtooth</translation>
     </message>
     <message>
         <source>Белый шум</source>
-        <translation type="unfinished"></translation>
+        <translation>White noise</translation>
     </message>
     <message>
         <source>Розовый шум</source>
-        <translation type="unfinished"></translation>
+        <translation>Pink noise</translation>
     </message>
     <message>
         <source>Постоянное напряжение</source>
-        <translation type="unfinished"></translation>
+        <translation>DC</translation>
     </message>
     <message>
         <source>Качание частоты</source>
-        <translation type="unfinished"></translation>
+        <translation>Log sweep</translation>
     </message>
     <message>
         <source>Сигнал:</source>
-        <translation type="unfinished"></translation>
+        <translation>Signal:</translation>
     </message>
     <message>
         <source>Частота:</source>
-        <translation type="unfinished"></translation>
+        <translation>Frequency:</translation>
     </message>
     <message>
         <source> с</source>
-        <translation type="unfinished"> s</translation>
+        <translation> s</translation>
     </message>
     <message>
         <source>повторять</source>
-        <translation type="unfinished"></translation>
+        <translation>repeat</translation>
     </message>
     <message>
         <source>От:</source>
-        <translation type="unfinished"></translation>
+        <translation>From:</translation>
     </message>
     <message>
         <source>До:</source>
-        <translation type="unfinished"></translation>
+        <translation>To:</translation>
     </message>
     <message>
         <source>Длительность:</source>
-        <translation type="unfinished"></translation>
+        <translation>Duration:</translation>
     </message>
     <message>
         <source>дБ ПШ</source>
-        <translation type="unfinished"></translation>
+        <translation>dBFS</translation>
     </message>
     <message>
         <source>% ПШ</source>
-        <translation type="unfinished"></translation>
+        <translation>% FS</translation>
     </message>
     <message>
         <source>Уровень:</source>
-        <translation type="unfinished"></translation>
+        <translation>Level:</translation>
     </message>
     <message>
         <source> %</source>
-        <translation type="unfinished"></translation>
+        <translation> %</translation>
     </message>
     <message>
         <source>Смещение:</source>
-        <translation type="unfinished"></translation>
+        <translation>Offset:</translation>
     </message>
     <message>
         <source>Скважность:</source>
-        <translation type="unfinished"></translation>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
         <source>Нет выхода &quot;%1&quot;; выбран выход по умолчанию.</source>
-        <translation type="unfinished"></translation>
+        <translation>No output &quot;%1&quot;; the default output is used.</translation>
     </message>
     <message>
         <source>Список выходов недоступен: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The list of outputs is not available: %1</translation>
     </message>
     <message>
         <source>Частота должна быть от 0,01 Гц до половины частоты дискретизации (%1 Гц).</source>
-        <translation type="unfinished"></translation>
+        <translation>The frequency must lie between 0.01 Hz and half the sampling rate (%1 Hz).</translation>
     </message>
     <message>
         <source>Стоп</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>Играет: %1 Гц</source>
-        <translation type="unfinished"></translation>
+        <translation>Playing: %1 Hz</translation>
     </message>
     <message>
         <source>Остановка…</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopping…</translation>
     </message>
     <message>
         <source>Генератор: пропуск воспроизведения</source>
-        <translation type="unfinished"></translation>
+        <translation>Generator: playback gap</translation>
     </message>
     <message numerus="yes">
         <source>Программа не успела рассчитать сигнал: вместо %n пар(ы) отсчётов прозвучала тишина.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>The program did not compute the signal in time: %n pair of samples played as silence.</numerusform>
+            <numerusform>The program did not compute the signal in time: %n pairs of samples played as silence.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Звуковая система не получила сигнал вовремя (%n раз(а)) и воспроизвела тишину.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>The sound system did not get the signal in time (%n time) and played silence.</numerusform>
+            <numerusform>The sound system did not get the signal in time (%n times) and played silence.</numerusform>
         </translation>
     </message>
     <message>
         <source>Играет с пропусками: %1 пар тишины, %2 срывов звуковой системы</source>
-        <translation type="unfinished"></translation>
+        <translation>Playing with gaps: %1 pairs of silence, %2 sound system underflows</translation>
     </message>
     <message>
         <source>Генератор продолжает работу; о следующих пропусках сообщает строка состояния окна генератора.</source>
-        <translation type="unfinished"></translation>
+        <translation>The generator goes on playing; further gaps are counted on the generator window&apos;s status line.</translation>
     </message>
     <message>
         <source>Воспроизведение не запустилось (код %1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Playback did not start (code %1): %2</translation>
     </message>
     <message>
         <source>Воспроизведение прервано звуковой системой (код %1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Playback was ended by the sound system (code %1): %2</translation>
     </message>
 </context>
 <context>
@@ -776,6 +776,10 @@ the file %2 is still being read</translation>
 %2</source>
         <translation>The file %1 was not written:
 %2</translation>
+    </message>
+    <message>
+        <source>АЧХ и ФЧХ</source>
+        <translation>Frequency and phase response</translation>
     </message>
 </context>
 <context>

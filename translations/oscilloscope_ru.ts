@@ -13,6 +13,25 @@
     </message>
 </context>
 <context>
+    <name>scope::GeneratorWindow</name>
+    <message numerus="yes">
+        <source>Программа не успела рассчитать сигнал: вместо %n пар(ы) отсчётов прозвучала тишина.</source>
+        <translation>
+            <numerusform>Программа не успела рассчитать сигнал: вместо %n пары отсчётов прозвучала тишина.</numerusform>
+            <numerusform>Программа не успела рассчитать сигнал: вместо %n пар отсчётов прозвучала тишина.</numerusform>
+            <numerusform>Программа не успела рассчитать сигнал: вместо %n пар отсчётов прозвучала тишина.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Звуковая система не получила сигнал вовремя (%n раз(а)) и воспроизвела тишину.</source>
+        <translation>
+            <numerusform>Звуковая система не получила сигнал вовремя (%n раз) и воспроизвела тишину.</numerusform>
+            <numerusform>Звуковая система не получила сигнал вовремя (%n раза) и воспроизвела тишину.</numerusform>
+            <numerusform>Звуковая система не получила сигнал вовремя (%n раз) и воспроизвела тишину.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>scope::Oscilloscope</name>
     <message numerus="yes">
         <source>%n пар</source>

@@ -43,6 +43,10 @@ struct Options {
         QStringLiteral("analysis"),
         QStringLiteral("Open the analysis window (readings, spectrum, XY) with the main "
                        "window.")};
+    QCommandLineOption response{
+        QStringLiteral("response"),
+        QStringLiteral("Open the frequency and phase response window (\"АЧХ и ФЧХ\") with the main "
+                       "window.")};
     QCommandLineOption open{
         QStringLiteral("open"),
         QStringLiteral("Open an audio file (WAV, FLAC, ...) for review once the window is up."),
@@ -239,6 +243,7 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
     }
     options.start = parser.isSet(known.start);
     options.analysis = parser.isSet(known.analysis);
+    options.response = parser.isSet(known.response);
     if (auto error = readScreenOptions(parser, known, options))
         return error;
     if (parser.isSet(known.open)) {
@@ -302,8 +307,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const Options known;
     parser.addOptions({known.listInputs, known.input, known.rate, known.sweep, known.start, known.analysis,
-                       known.open, known.grid, known.cursors, known.hold, known.leftVolts, known.rightVolts,
-                       known.soundSystem, known.language});
+                       known.response, known.open, known.grid, known.cursors, known.hold, known.leftVolts,
+                       known.rightVolts, known.soundSystem, known.language});
     parser.addOptions({known.triggerSource, known.triggerMode, known.triggerPosition, known.levelMarker});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("An audio file to open for review, as with --open."),
@@ -321,11 +326,21 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         result.text = parser.helpText();
         // The parser names the program from the application object, which comes later.
         result.text.replace(QLatin1String("<executable_name>"), QLatin1String("oscilloscope"));
-        result.text +=
-            QStringLiteral("\nInformation:\n"
-                           "  /ih                               As the first argument: show the program's\n"
-                           "                                    name, version, libraries and licences, and\n"
-                           "                                    exit. Nothing else is read.\n");
+        result.text += QStringLiteral(
+            "\nInformation:\n"
+            "  /ih                               As the first argument: show the program's\n"
+            "                                    name, version, libraries and licences, and\n"
+            "                                    exit. Nothing else is read.\n"
+            "\nA response measured with no window:\n"
+            "  --measure-response FILE.csv [--input NAME] [--output NAME] [--rate HZ]\n"
+            "      [--from HZ] [--to HZ] [--level DBFS] [--seconds S] [--sound-system NAME]\n"
+            "                                    Play a logarithmic sweep on both channels of\n"
+            "                                    the output; the input's left channel takes\n"
+            "                                    the device's output, its right channel the\n"
+            "                                    sweep looped back. Writes the trusted points\n"
+            "                                    as frequency_hz,magnitude_db,phase_deg and\n"
+            "                                    exits 0; 1 when the measurement or the file\n"
+            "                                    failed, 2 on bad options.\n");
         return result;
     }
     if (parser.isSet(version)) {

@@ -44,6 +44,8 @@ struct StartOptions {
     std::optional<double> rightVolts{};
     // The language of --language; nothing lets the user's locale choose.
     std::optional<Language> language{};
+    // Open the frequency and phase response window once the main window is up.
+    bool response = false;
 };
 
 // What the command line asks the program to do.

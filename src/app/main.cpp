@@ -90,6 +90,8 @@ int runMainWindow(QApplication& application, scope::SoundLibrary& library,
     int exitCode = 0;
     {
         scope::Oscilloscope oscilloscope(library, QCoreApplication::applicationDirPath());
+        const scope::SoundSystem system = options.soundSystem;
+        oscilloscope.makeMeasurementLibrary = [system] { return scope::makeSoundLibrary(system); };
         oscilloscope.startUp();
         if (auto error = scope::applyStartOptions(oscilloscope, options)) {
             print(stderr, QStringLiteral("oscilloscope: %1\n").arg(*error));

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include "app/screen_extras.h"
 #include "app/trigger_extras.h"
 #include "capture/capture_session.h"
+#include "capture/sound_system.h"
 #include "engine/pair_history.h"
 #include "engine/recording.h"
 #include "engine/signal_engine.h"
@@ -38,6 +40,7 @@
 #include "panel/message_box_queue.h"
 #include "panel/track_bar.h"
 #include "placement/window_placement.h"
+#include "response_view/response_window.h"
 #include "screen/scope_screen.h"
 #include "screen/trace_points.h"
 
@@ -137,6 +140,9 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
     m_help = std::make_unique<HelpGuide>(window(), QString::fromStdString(library.name()));
     m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
     m_analysis = new AnalysisWindow(window(), *m_livePairs);
+    makeMeasurementLibrary = [] { return makeSoundLibrary(); };
+    // The response window measures with a library of its own, made on its measurement's thread.
+    m_response = new ResponseWindow(window(), [this] { return makeMeasurementLibrary(); });
     buildExtrasMenu();
 
     joinEngine();
@@ -308,6 +314,21 @@ void Oscilloscope::buildExtrasMenu() {
     m_analysisAction->setCheckable(true);
     // The shortcut also closes the analysis window from inside it.
     m_analysisAction->setShortcutContext(Qt::ApplicationShortcut);
+    m_responseAction = addExtraAction(QCoreApplication::translate("scope::Oscilloscope", "АЧХ и ФЧХ"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_F), "responseAction");
+    // The capture's inputs are offered to the measurement as they are listed; any name may be typed.
+    QObject::connect(m_captureSession.get(), &CaptureSession::inputsListed, m_response, [this] {
+        if (m_response->inputChoice()->count() != 0)
+            return;
+        for (const std::string& input : m_captureSession->inputs())
+            m_response->inputChoice()->addItem(QString::fromStdString(input));
+        m_response->inputChoice()->setCurrentIndex(-1);
+    });
+    QObject::connect(m_responseAction, &QAction::triggered, window(), link([this](bool) {
+                         m_response->show();
+                         m_response->raise();
+                         m_response->activateWindow();
+                     }));
     m_extrasMenu->addSeparator();
     m_openAction =
         addExtraAction(QCoreApplication::translate("scope::Oscilloscope", "Открыть звуковой файл…"),
@@ -650,6 +671,9 @@ Oscilloscope::~Oscilloscope() {
     m_help.reset();
     delete m_analysis;
     m_analysis = nullptr;
+    // Waits for a measurement under way, which may still be making its library.
+    delete m_response;
+    m_response = nullptr;
     m_window.reset();
 }
 

@@ -33,6 +33,7 @@ class ControlPanel;
 class CaptureSession;
 class HelpGuide;
 class AnalysisWindow;
+class ResponseWindow;
 class PairHistory;
 class AudioFileReader;
 class ScreenExtras;
@@ -68,6 +69,11 @@ public:
     // default each opens without an event loop of its own, after any box still open, so that a
     // block's delivery or an engine call that ends in a box returns at once (MessageBoxQueue).
     std::function<void(const QString& title, const QString& text)> showMessage;
+
+    // Makes the sound library a response measurement runs with, on the measurement's own thread:
+    // by default the library the sound system chooses; main() gives the command line's choice,
+    // tests their own.
+    std::function<std::unique_ptr<SoundLibrary>()> makeMeasurementLibrary;
 
     // Paths asked of the user through file dialogs; tests put their own answers here. An empty
     // path, or nothing, means the user cancelled.
@@ -110,10 +116,13 @@ public:
     ControlPanel* controlPanel() const { return m_controlPanel; }
     HelpGuide* help() const { return m_help.get(); }
     AnalysisWindow* analysis() const { return m_analysis; }
+    ResponseWindow* response() const { return m_response; }
     // The context menu of the control panel's free area, and its entry that shows and hides the
     // analysis window.
     QMenu* extrasMenu() const { return m_extrasMenu; }
     QAction* analysisAction() const { return m_analysisAction; }
+    // Shows the frequency and phase response window and brings it to the front.
+    QAction* responseAction() const { return m_responseAction; }
     QAction* saveWavAction() const { return m_saveWavAction; }
     QAction* openAction() const { return m_openAction; }
     QAction* exportSpanAction() const { return m_exportSpanAction; }
@@ -180,8 +189,10 @@ private:
     std::unique_ptr<ScreenExtras> m_screenExtras;
     std::unique_ptr<TriggerExtras> m_triggerExtras;
     AnalysisWindow* m_analysis = nullptr;      // a window of its own, owned by the main window
+    ResponseWindow* m_response = nullptr;      // a window of its own, owned by the main window
     QMenu* m_extrasMenu = nullptr;             // child of the main window
     QAction* m_analysisAction = nullptr;       // child of the main window
+    QAction* m_responseAction = nullptr;       // child of the main window
     QAction* m_saveWavAction = nullptr;        // child of the main window
     QAction* m_openAction = nullptr;           // child of the main window
     QAction* m_exportSpanAction = nullptr;     // child of the main window

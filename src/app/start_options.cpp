@@ -73,6 +73,8 @@ std::optional<QString> applyStartOptions(Oscilloscope& window, const StartOption
         panel.enterSweepLength(*options.sweep);
     if (options.analysis)
         window.analysisAction()->setChecked(true);
+    if (options.response)
+        window.responseAction()->trigger();
     applyScreenOptions(*window.screenExtras(), options);
     applyTriggerOptions(*window.triggerExtras(), options);
     if (options.open) {

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,11 +29,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/readings.h"
 #include "analysis_view/analysis_window.h"
 #include "analysis_view/elided_label.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/oscilloscope.h"
 #include "app/start_options.h"
@@ -41,6 +45,7 @@
 #include "help/help_guide.h"
 #include "panel/control_panel.h"
 #include "panel/track_bar.h"
+#include "response_view/response_window.h"
 #include "screen/scope_screen.h"
 #include "support/wait_until.h"
 
@@ -692,6 +697,51 @@ TEST_F(OscilloscopeTest, TheExtrasMenuOpensOnThePanelsFreeAreaOnlyAndOpensTheAna
     oscilloscope->analysis()->close();
     EXPECT_FALSE(oscilloscope->analysis()->isVisible());
     EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(OscilloscopeTest,
+       TheExtrasMenuOpensTheResponseWindowWhichMeasuresWithALibraryOfItsOwnOffTheGuiThread) {
+    library.inputNames = {"Card A", "Monitor of Card B"};
+    std::vector<std::thread::id> madeOn;
+    std::atomic<int> made{0};
+    oscilloscope->makeMeasurementLibrary = [&] {
+        madeOn.push_back(std::this_thread::get_id());
+        ++made;
+        return std::make_unique<scope::FakeSoundLibrary>();
+    };
+    start();
+    QAction* action = oscilloscope->responseAction();
+    ASSERT_TRUE(oscilloscope->extrasMenu()->actions().contains(action));
+    EXPECT_EQ(action->text(), QStringLiteral("АЧХ и ФЧХ"));
+    EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    scope::ResponseWindow* response = oscilloscope->response();
+    EXPECT_FALSE(response->isVisible());
+    action->trigger();
+    EXPECT_TRUE(response->isVisible());
+    EXPECT_EQ(response->windowTitle(), QStringLiteral("АЧХ и ФЧХ"));
+    // The capture's inputs are offered; none is chosen for the user.
+    ASSERT_EQ(response->inputChoice()->count(), 2);
+    EXPECT_EQ(response->inputChoice()->itemText(1), QStringLiteral("Monitor of Card B"));
+    EXPECT_TRUE(response->inputChoice()->currentText().isEmpty());
+
+    QSignalSpy measured(response, &scope::ResponseWindow::measured);
+    response->measure();
+    ASSERT_TRUE(scope::test::waitUntil([&] { return measured.count() == 1; }));
+    ASSERT_EQ(made.load(), 1);
+    EXPECT_NE(madeOn.front(), std::this_thread::get_id());
+    // The main window's own library was never asked to play.
+    EXPECT_FALSE(library.isPlaying());
+}
+
+TEST_F(OscilloscopeTest, TheResponseOptionOpensTheResponseWindowAtStart) {
+    const scope::CommandLine line =
+        scope::parseCommandLine({QStringLiteral("oscilloscope"), QStringLiteral("--response")});
+    ASSERT_EQ(line.action, scope::CommandLine::Action::Run);
+    ASSERT_TRUE(line.options.response);
+    start();
+    ASSERT_EQ(scope::applyStartOptions(*oscilloscope, line.options), std::nullopt);
+    EXPECT_TRUE(oscilloscope->response()->isVisible());
+    EXPECT_FALSE(scope::parseCommandLine({QStringLiteral("oscilloscope")}).options.response);
 }
 
 TEST_F(OscilloscopeTest, TheShortcutOpensAndClosesTheAnalysis) {
