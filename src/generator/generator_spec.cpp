@@ -197,28 +197,58 @@ private:
         return true;
     }
 
+    bool parseSeconds(std::string_view text, ChannelSettings& channel) {
+        const std::optional<double> seconds = decimal(text);
+        if (!seconds)
+            return error(SpecErrorKind::BadNumber, text);
+        if (*seconds < 0.001 || *seconds > 86400.0)
+            return error(SpecErrorKind::OutOfRange, text);
+        channel.sweepSeconds = *seconds;
+        return true;
+    }
+
+    bool parseOptions(const std::vector<std::string_view>& fields, std::size_t next, bool right,
+                      ChannelSettings& channel, GeneratorSettings& settings) {
+        for (; next < fields.size(); ++next) {
+            // A channel that is off takes no options of its own; the right's phase belongs to the
+            // pair and is kept for when the right plays again.
+            if (channel.waveform == Waveform::Off && !(right && fields[next].substr(0, 6) == "phase="))
+                return error(SpecErrorKind::NotApplicable, fields[next]);
+            if (!parseOption(fields[next], right, channel, settings))
+                return false;
+        }
+        return true;
+    }
+
+    // "left" on the right channel: it plays as the left, and only its phase may be given.
+    bool parseAsLeft(std::string_view signal, const std::vector<std::string_view>& fields, bool right,
+                     GeneratorSettings& settings) {
+        ChannelSettings channel;
+        std::size_t next = 1;
+        if (!right)
+            return error(SpecErrorKind::NotApplicable, signal);
+        settings.rightAsLeft = true;
+        // The right's own settings stay as they are; only its phase may be given.
+        for (; next < fields.size(); ++next) {
+            if (fields[next].substr(0, 6) != "phase=")
+                return error(fields[next].find('=') == std::string_view::npos && fields[next] != "once" &&
+                                     fields[next] != "repeat"
+                                 ? SpecErrorKind::UnknownOption
+                                 : SpecErrorKind::NotApplicable,
+                             fields[next]);
+            if (!parseOption(fields[next], right, channel, settings))
+                return false;
+        }
+        return true;
+    }
+
     bool parseSignal(std::string_view signal, bool right, GeneratorSettings& settings) {
         const std::vector<std::string_view> fields = split(signal, ':');
         const std::string_view name = fields[0];
         ChannelSettings channel;
         std::size_t next = 1;
-        if (name == "left") {
-            if (!right)
-                return error(SpecErrorKind::NotApplicable, signal);
-            settings.rightAsLeft = true;
-            // The right's own settings stay as they are; only its phase may be given.
-            for (; next < fields.size(); ++next) {
-                if (fields[next].substr(0, 6) != "phase=")
-                    return error(fields[next].find('=') == std::string_view::npos && fields[next] != "once" &&
-                                         fields[next] != "repeat"
-                                     ? SpecErrorKind::UnknownOption
-                                     : SpecErrorKind::NotApplicable,
-                                 fields[next]);
-                if (!parseOption(fields[next], right, channel, settings))
-                    return false;
-            }
-            return true;
-        }
+        if (name == "left")
+            return parseAsLeft(signal, fields, right, settings);
         const auto found = std::find_if(WaveformNames.begin(), WaveformNames.end(),
                                         [&](const WaveformName& entry) { return entry.name == name; });
         if (found == WaveformNames.end())
@@ -246,13 +276,8 @@ private:
             if (!parseFrequency(fields[next++], channel.sweepFromMilliHz) ||
                 !parseFrequency(fields[next++], channel.sweepToMilliHz))
                 return false;
-            if (const std::optional<double> seconds = decimal(fields[next]); !seconds)
-                return error(SpecErrorKind::BadNumber, fields[next]);
-            else if (*seconds < 0.001 || *seconds > 86400.0)
-                return error(SpecErrorKind::OutOfRange, fields[next]);
-            else
-                channel.sweepSeconds = *seconds;
-            ++next;
+            if (!parseSeconds(fields[next++], channel))
+                return false;
             break;
         case Waveform::Dc:
             if (!positional(next))
@@ -265,12 +290,8 @@ private:
             return false;
         if (positional(next))
             return error(SpecErrorKind::UnknownOption, fields[next]);
-        for (; next < fields.size(); ++next) {
-            if (channel.waveform == Waveform::Off)
-                return error(SpecErrorKind::NotApplicable, fields[next]);
-            if (!parseOption(fields[next], right, channel, settings))
-                return false;
-        }
+        if (!parseOptions(fields, next, right, channel, settings))
+            return false;
         (right ? settings.right : settings.left) = channel;
         if (right)
             settings.rightAsLeft = false;
@@ -346,9 +367,8 @@ std::string formatGeneratorSpec(const GeneratorSettings& settings) {
     text.append(channelSpec(settings.left));
     text.append(",right=");
     text.append(settings.rightAsLeft ? std::string("left") : channelSpec(settings.right));
-    // A channel that is off takes no options, so an off right channel's phase is not written.
-    if (settings.rightPhaseDegrees != 0.0 &&
-        (settings.rightAsLeft || settings.right.waveform != Waveform::Off)) {
+    // The phase is written with an off right channel too, so that it comes back when read.
+    if (settings.rightPhaseDegrees != 0.0) {
         text.append(":phase=");
         text.append(number(settings.rightPhaseDegrees));
     }

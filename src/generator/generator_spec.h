@@ -12,7 +12,7 @@ namespace scope {
 //
 //   SPEC    := CHANNEL [ "," CHANNEL ]          each channel at most once; one not named is off
 //   CHANNEL := ( "left" | "right" ) "=" SIGNAL
-//   SIGNAL  := "off"
+//   SIGNAL  := "off" [ ":phase=" NUMBER ]       the phase: the right channel only, kept for later
 //            | ( "sine" | "square" | "triangle" | "sawtooth" ) ":" FREQ [ ":" LEVEL ] { ":" OPTION }
 //            | ( "white" | "pink" ) [ ":" LEVEL ] { ":" OPTION }
 //            | "dc" ":" LEVEL { ":" OPTION }

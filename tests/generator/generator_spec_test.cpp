@@ -72,6 +72,13 @@ TEST(GeneratorSpecTest, GoodSpecsGiveTheirSettings) {
         s.rightPhaseDegrees = 180;
         cases.push_back({"left=off,right=sine:997:0:phase=180", s});
     }
+    {
+        // An off right channel keeps its phase for when it plays again.
+        GeneratorSettings s;
+        s.left = wave(Waveform::Sine, 440000, -6);
+        s.rightPhaseDegrees = 45;
+        cases.push_back({"left=sine:440,right=off:phase=45", s});
+    }
     for (const Case& c : cases) {
         const SpecResult result = parseGeneratorSpec(c.spec);
         ASSERT_TRUE(result.settings.has_value()) << c.spec << ": " << result.error.part;
@@ -120,6 +127,8 @@ TEST(GeneratorSpecTest, BadSpecsSayWhatIsWrongAndWhere) {
         {"left=left", SpecErrorKind::NotApplicable, "left"},
         {"right=left:offset=5", SpecErrorKind::NotApplicable, "offset=5"},
         {"left=off:-6", SpecErrorKind::UnknownOption, "-6"},
+        {"right=off:offset=5", SpecErrorKind::NotApplicable, "offset=5"},
+        {"left=off:phase=90", SpecErrorKind::NotApplicable, "phase=90"},
         {"left=sine:1000 ", SpecErrorKind::BadNumber, "1000 "},
     };
     for (const Case& c : cases) {
