@@ -377,6 +377,13 @@ Check that the input is on and works at this rate, or choose another rate.</tran
     </message>
 </context>
 <context>
+    <name>scope::GeneratorExtras</name>
+    <message>
+        <source>Генератор</source>
+        <translation>Generator</translation>
+    </message>
+</context>
+<context>
     <name>scope::GeneratorWindow</name>
     <message>
         <source> Гц</source>
@@ -519,7 +526,7 @@ Check that the input is on and works at this rate, or choose another rate.</tran
         <translation>Offset:</translation>
     </message>
     <message>
-        <source>Скважность:</source>
+        <source>Коэффициент заполнения:</source>
         <translation>Duty cycle:</translation>
     </message>
     <message>

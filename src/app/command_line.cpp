@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/about_box.h"
+#include "generator/generator_spec.h"
 #include "panel/number_rule.h"
 
 namespace scope {
@@ -81,6 +82,25 @@ struct Options {
     QCommandLineOption levelMarker{
         QStringLiteral("level-marker"),
         QStringLiteral("Mark the sync level at the screen's edge, with its value.")};
+    QCommandLineOption generator{
+        QStringLiteral("generator"),
+        QStringLiteral("Open the generator window (\"Генератор\") with the main window.")};
+    QCommandLineOption generate{
+        QStringLiteral("generate"),
+        QStringLiteral("Play SPEC on the sound card's outputs at start, e.g. "
+                       "left=sine:1000:-6,right=square:450:-12. SPEC is one or both of "
+                       "left=SIGNAL and right=SIGNAL, joined by a comma; SIGNAL is off, "
+                       "sine|square|triangle|sawtooth:HZ[:LEVEL], white|pink[:LEVEL], dc:LEVEL, "
+                       "sweep:FROM_HZ:TO_HZ:SECONDS[:LEVEL], or for the right channel left (as the "
+                       "left), each followed by any of :offset=PERCENT%, :duty=PERCENT% (square), "
+                       ":phase=DEGREES (right channel: its lead over the left, 0 to 360) and "
+                       ":once or :repeat (sweep). HZ is 0.01 up to half the rate, with at most three "
+                       "decimals; LEVEL is dBFS (0 or below, -6 when none is given) or PERCENT% of "
+                       "full scale."),
+        QStringLiteral("SPEC")};
+    QCommandLineOption output{QStringLiteral("output"),
+                              QStringLiteral("Play the generator on the output of this name."),
+                              QStringLiteral("NAME")};
     QCommandLineOption soundSystem{QStringLiteral("sound-system"),
                                    QStringLiteral("Capture through PulseAudio or PortAudio instead of the "
                                                   "one chosen at start."),
@@ -224,6 +244,65 @@ std::optional<QString> readScreenOptions(const QCommandLineParser& parser, const
     return readTriggerOptions(parser, known, options);
 }
 
+// Why a spec was refused, in words.
+QString specProblem(const SpecError& error) {
+    QString part = QString::fromStdString(error.part);
+    switch (error.kind) {
+    case SpecErrorKind::Empty:
+        return QStringLiteral("the spec is empty");
+    case SpecErrorKind::BadChannel:
+        return QStringLiteral("\"%1\" does not start with left= or right=").arg(part);
+    case SpecErrorKind::RepeatedChannel:
+        return QStringLiteral("\"%1\" names a channel twice").arg(part);
+    case SpecErrorKind::UnknownWaveform:
+        return QStringLiteral(
+                   "\"%1\" is none of off, sine, square, triangle, sawtooth, white, pink, dc, sweep "
+                   "and left")
+            .arg(part);
+    case SpecErrorKind::MissingValue:
+        return QStringLiteral("\"%1\" lacks a value (a frequency, a sweep's frequencies and seconds, or dc's "
+                              "level)")
+            .arg(part);
+    case SpecErrorKind::BadNumber:
+        return QStringLiteral(
+                   "\"%1\" is not a number of the kind wanted there (a frequency has at most three "
+                   "decimals and no sign)")
+            .arg(part);
+    case SpecErrorKind::OutOfRange:
+        return QStringLiteral("\"%1\" is out of range").arg(part);
+    case SpecErrorKind::UnknownOption:
+        return QStringLiteral("\"%1\" is none of offset=, duty=, phase=, once and repeat").arg(part);
+    case SpecErrorKind::NotApplicable:
+        return QStringLiteral("\"%1\" does not apply there").arg(part);
+    case SpecErrorKind::None:
+        break;
+    }
+    return part;
+}
+
+// The highest rate a sound card offers: a frequency above half of it cannot be played at all.
+constexpr std::int32_t HighestRate = 192000;
+
+std::optional<QString> readGeneratorOptions(const QCommandLineParser& parser, const Options& known,
+                                            StartOptions& options) {
+    options.generator = parser.isSet(known.generator);
+    if (parser.isSet(known.output)) {
+        options.output = parser.value(known.output);
+        if (options.output->isEmpty())
+            return QStringLiteral("--output: give an output's name");
+    }
+    if (!parser.isSet(known.generate))
+        return std::nullopt;
+    const SpecResult result = parseGeneratorSpec(parser.value(known.generate).toStdString());
+    if (!result.settings)
+        return QStringLiteral("--generate: %1").arg(specProblem(result.error));
+    if (settingsProblem(*result.settings, HighestRate) != SettingsProblem::None)
+        return QStringLiteral("--generate: a frequency is above %1 Hz, half the highest rate")
+            .arg(HighestRate / 2);
+    options.generate = result.settings;
+    return std::nullopt;
+}
+
 std::optional<QString> readOptions(const QCommandLineParser& parser, const Options& known,
                                    StartOptions& options) {
     if (parser.isSet(known.input)) {
@@ -245,6 +324,8 @@ std::optional<QString> readOptions(const QCommandLineParser& parser, const Optio
     options.analysis = parser.isSet(known.analysis);
     options.response = parser.isSet(known.response);
     if (auto error = readScreenOptions(parser, known, options))
+        return error;
+    if (auto error = readGeneratorOptions(parser, known, options))
         return error;
     if (parser.isSet(known.open)) {
         options.open = parser.value(known.open);
@@ -310,6 +391,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                        known.response, known.open, known.grid, known.cursors, known.hold, known.leftVolts,
                        known.rightVolts, known.soundSystem, known.language});
     parser.addOptions({known.triggerSource, known.triggerMode, known.triggerPosition, known.levelMarker});
+    parser.addOptions({known.generator, known.generate, known.output});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("An audio file to open for review, as with --open."),
                                  QStringLiteral("[FILE]"));

@@ -7,6 +7,7 @@
 
 #include "capture/sound_system.h"
 #include "engine/engine_types.h"
+#include "generator/generator_settings.h"
 #include "language/language.h"
 
 namespace scope {
@@ -42,6 +43,10 @@ struct StartOptions {
     // Volts at full scale of each channel: its calibration.
     std::optional<double> leftVolts{};
     std::optional<double> rightVolts{};
+    // Show the generator window; play these settings at start; play on the output of this name.
+    bool generator = false;
+    std::optional<GeneratorSettings> generate{};
+    std::optional<QString> output{};
     // The language of --language; nothing lets the user's locale choose.
     std::optional<Language> language{};
     // Open the frequency and phase response window once the main window is up.

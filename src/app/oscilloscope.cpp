@@ -21,6 +21,7 @@
 
 #include "analysis_view/analysis_window.h"
 #include "app/file_dialog_memory.h"
+#include "app/generator_extras.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/screen_extras.h"
@@ -156,6 +157,9 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
                                        *m_controlPanel, *m_analysis, *m_extrasMenu);
     m_triggerExtras = std::make_unique<TriggerExtras>(*window(), *m_engine, *m_captureSession,
                                                       *m_screenExtras, *m_syncLevelBar, *m_extrasMenu);
+    m_generatorExtras = std::make_unique<GeneratorExtras>(
+        *window(), library, *m_captureSession, *m_extrasMenu,
+        [this](const QString& title, const QString& text) { showMessage(title, text); });
 }
 
 void Oscilloscope::buildWindow() {
@@ -655,6 +659,8 @@ Oscilloscope::~Oscilloscope() {
     m_reviewTimer->stop();
     m_triggerExtras.reset();
     m_screenExtras.reset();
+    // The generator stops before the capture session it takes its rate from is gone.
+    m_generatorExtras.reset();
 
     delete m_scopeScreen;
     m_scopeScreen = nullptr;
@@ -686,6 +692,7 @@ void Oscilloscope::startUp() {
     sendScreenSize();
     m_screenExtras->startUp();
     m_triggerExtras->startUp();
+    m_generatorExtras->startUp();
 }
 
 void Oscilloscope::sendScreenSize() {

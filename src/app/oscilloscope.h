@@ -38,6 +38,7 @@ class PairHistory;
 class AudioFileReader;
 class ScreenExtras;
 class TriggerExtras;
+class GeneratorExtras;
 struct AudioReadResult;
 
 // The main window: builds the window, the screen, the sync level bar, the signal engine, the
@@ -132,6 +133,8 @@ public:
     // The divisions, cursors, hold and calibration of the extras menu.
     ScreenExtras* screenExtras() const { return m_screenExtras.get(); }
     TriggerExtras* triggerExtras() const { return m_triggerExtras.get(); }
+    // The generator window and its menu entry.
+    GeneratorExtras* generatorExtras() const { return m_generatorExtras.get(); }
 
 private:
     // The construction steps: first the parts, each a child of the window unless owned here,
@@ -188,6 +191,7 @@ private:
     std::unique_ptr<HelpGuide> m_help;
     std::unique_ptr<ScreenExtras> m_screenExtras;
     std::unique_ptr<TriggerExtras> m_triggerExtras;
+    std::unique_ptr<GeneratorExtras> m_generatorExtras;
     AnalysisWindow* m_analysis = nullptr;      // a window of its own, owned by the main window
     ResponseWindow* m_response = nullptr;      // a window of its own, owned by the main window
     QMenu* m_extrasMenu = nullptr;             // child of the main window

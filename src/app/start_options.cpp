@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/generator_extras.h"
 #include "app/main_window.h"
 #include "app/oscilloscope.h"
 #include "app/screen_extras.h"
@@ -88,6 +89,13 @@ std::optional<QString> applyStartOptions(Oscilloscope& window, const StartOption
         // as a click would.
         QMetaObject::invokeMethod(&panel, &ControlPanel::pressStart, Qt::QueuedConnection);
     }
+    // After the start, so that a generator that plays at the capture's rate finds it.
+    QMetaObject::invokeMethod(
+        window.window(),
+        [extras = window.generatorExtras(), options] {
+            extras->applyStartOptions(options.generator, options.output, options.generate);
+        },
+        Qt::QueuedConnection);
     return std::nullopt;
 }
 

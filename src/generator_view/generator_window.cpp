@@ -204,7 +204,7 @@ GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& ti
     controls.duty->setValue(50.0);
     controls.duty->setSuffix(tr(" %"));
     controls.duty->setKeyboardTracking(false);
-    form->addRow(tr("Скважность:"), controls.duty);
+    form->addRow(tr("Коэффициент заполнения:"), controls.duty);
     controls.dutyRow = controls.duty;
 
     connect(controls.waveform, &QComboBox::currentIndexChanged, this, &GeneratorWindow::settingsEdited);
