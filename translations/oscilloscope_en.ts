@@ -137,6 +137,10 @@ Boost.Lockfree %6 — Boost Software License 1.0</translation>
         <source>Искажения синуса: основной тон найден по спектру, гармоники 2–10 ниже половины частоты дискретизации; SINAD — основной тон против всего остального</source>
         <translation>Distortion of a sine: the fundamental found from the spectrum, harmonics 2–10 below half the sampling rate; SINAD: the fundamental against everything else</translation>
     </message>
+    <message>
+        <source>Искажения</source>
+        <translation>Distortion</translation>
+    </message>
 </context>
 <context>
     <name>scope::AudioFile</name>

@@ -65,8 +65,6 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
     layout->addWidget(m_sourceLabel);
     buildReadingsTable();
     layout->addWidget(m_readingsTable);
-    buildDistortionTable();
-    layout->addWidget(m_distortionTable);
 
     m_views = new QTabWidget(this);
     m_views->setObjectName(QStringLiteral("analysisViews"));
@@ -74,6 +72,9 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
     m_xyPlot = new XyPlot(m_views);
     m_xyPlot->setObjectName(QStringLiteral("xyPlot"));
     m_views->addTab(m_xyPlot, tr("XY (Л → X, П → Y)"));
+    // The distortion of a sine has a tab of its own, so that the window fits a low screen.
+    buildDistortionTable();
+    m_views->addTab(m_distortionTable, tr("Искажения"));
     layout->addWidget(m_views, 1);
 
     m_refreshTimer = new QTimer(this);
@@ -373,8 +374,6 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
     m_readingsTable->setFixedHeight(m_readingsTable->horizontalHeader()->height() +
                                     m_readingsTable->verticalHeader()->length() +
                                     2 * m_readingsTable->frameWidth());
-    m_distortionTable->setFixedHeight(m_distortionTable->verticalHeader()->length() +
-                                      2 * m_distortionTable->frameWidth());
     if (!m_reading) {
         // Only pairs captured from now on are measured.
         m_livePairs.addReader();
@@ -422,7 +421,7 @@ void AnalysisWindow::buildDistortionTable() {
     for (int row = 0; row < m_distortionTable->rowCount(); ++row)
         for (int column = 0; column < 2; ++column)
             m_distortionTable->setItem(row, column, new QTableWidgetItem(QStringLiteral("—")));
-    m_distortionTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_distortionTable->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_distortionTable->setToolTip(
         tr("Искажения синуса: основной тон найден по спектру, гармоники 2–10 ниже половины частоты "
            "дискретизации; SINAD — основной тон против всего остального"));

@@ -280,7 +280,10 @@ TEST(SoundSystemChoice, PicksTheLibraryAskedForOrTheOneThatWorks) {
         const EnvironmentGuard variableGuard(SoundSystemVariable, c.variable != nullptr ? c.variable : "");
         if (c.variable == nullptr)
             qunsetenv(SoundSystemVariable);
-        EXPECT_EQ(makeSoundLibrary(c.preference)->name(), c.expected);
+        // The choice is made where the library is first used, not where it is made.
+        const auto library = makeSoundLibrary(c.preference);
+        EXPECT_FALSE(library->isCapturing());
+        EXPECT_EQ(library->name(), c.expected);
     }
 }
 

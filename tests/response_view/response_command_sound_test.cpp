@@ -86,7 +86,9 @@ TEST(ResponseCommandTest, TheCsvOfTheChainsLowpassFollowsItsFormula) {
     QString header;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const ProgramRun run = runProgram(arguments);
-        if (run.exitCode == 1 && run.errors.contains(QStringLiteral("no output")))
+        // A server without the chain has neither its sink nor its monitor; either may be told first.
+        if (run.exitCode == 1 && (run.errors.contains(QStringLiteral("no output")) ||
+                                  run.errors.contains(QStringLiteral("no input"))))
             GTEST_SKIP() << "this server has no filter chain";
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         rows = readCsv(csv, header);
