@@ -67,6 +67,50 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     auto* channels = new QHBoxLayout;
     m_channels[0] = buildChannel(tr("Левый канал"));
     m_channels[1] = buildChannel(tr("Правый канал"));
+    buildRightChannelPhase();
+    channels->addWidget(m_channels[0].box);
+    channels->addWidget(m_channels[1].box);
+    layout->addLayout(channels);
+    layout->addLayout(buildOutputRows());
+    layout->addLayout(buildButtons());
+    joinControls();
+
+    updateRows();
+}
+
+GeneratorWindow::~GeneratorWindow() = default;
+
+GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& title) {
+    ChannelControls controls;
+    controls.box = new QGroupBox(title, this);
+    auto* form = new QFormLayout(controls.box);
+    controls.waveform = new QComboBox(controls.box);
+    for (const QString& name :
+         {tr("Выключен"), tr("Синус"), tr("Меандр"), tr("Треугольник"), tr("Пила"), tr("Белый шум"),
+          tr("Розовый шум"), tr("Постоянное напряжение"), tr("Качание частоты")})
+        controls.waveform->addItem(name);
+    form->addRow(tr("Сигнал:"), controls.waveform);
+
+    controls.frequency = hertzField(controls.box);
+    controls.frequency->setValue(1000.0);
+    form->addRow(tr("Частота:"), controls.frequency);
+    controls.periodicRows = {controls.frequency, form->labelForField(controls.frequency)};
+    addSweepRows(controls, form);
+    addLevelRows(controls, form);
+
+    controls.duty = new QDoubleSpinBox(controls.box);
+    controls.duty->setRange(0.0, 100.0);
+    controls.duty->setDecimals(1);
+    controls.duty->setValue(50.0);
+    controls.duty->setSuffix(tr(" %"));
+    controls.duty->setKeyboardTracking(false);
+    form->addRow(tr("Коэффициент заполнения:"), controls.duty);
+    controls.dutyRow = controls.duty;
+    joinChannel(controls);
+    return controls;
+}
+
+void GeneratorWindow::buildRightChannelPhase() {
     auto* rightForm = static_cast<QFormLayout*>(m_channels[1].box->layout());
     m_rightAsLeft = new QCheckBox(tr("как левый"), m_channels[1].box);
     m_rightAsLeft->setObjectName(QStringLiteral("rightAsLeft"));
@@ -78,10 +122,9 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     m_phase->setSuffix(tr("°"));
     m_phase->setKeyboardTracking(false);
     rightForm->addRow(tr("Фаза относительно левого:"), m_phase);
-    channels->addWidget(m_channels[0].box);
-    channels->addWidget(m_channels[1].box);
-    layout->addLayout(channels);
+}
 
+QFormLayout* GeneratorWindow::buildOutputRows() {
     auto* outputForm = new QFormLayout;
     m_output = new QComboBox(this);
     m_output->setObjectName(QStringLiteral("output"));
@@ -106,8 +149,10 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     rateRow->addWidget(m_ownRate);
     rateRow->addStretch();
     outputForm->addRow(tr("Частота дискретизации:"), rateRow);
-    layout->addLayout(outputForm);
+    return outputForm;
+}
 
+QHBoxLayout* GeneratorWindow::buildButtons() {
     auto* buttons = new QHBoxLayout;
     m_startButton = new QPushButton(tr("Пуск"), this);
     m_startButton->setObjectName(QStringLiteral("generatorStart"));
@@ -115,8 +160,10 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     m_status->setObjectName(QStringLiteral("generatorStatus"));
     buttons->addWidget(m_startButton);
     buttons->addWidget(m_status, 1);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+void GeneratorWindow::joinControls() {
     connect(m_startButton, &QPushButton::clicked, this, [this] { m_playing ? stop() : start(); });
     connect(m_rightAsLeft, &QCheckBox::toggled, this, &GeneratorWindow::settingsEdited);
     connect(m_phase, &QDoubleSpinBox::valueChanged, this, &GeneratorWindow::settingsEdited);
@@ -133,27 +180,9 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     connect(&m_player, &PlaybackPlayer::underrun, this, &GeneratorWindow::underrun);
     connect(&m_player, &PlaybackPlayer::startFailed, this, &GeneratorWindow::startFailed);
     connect(&m_player, &PlaybackPlayer::streamEnded, this, &GeneratorWindow::streamEnded);
-    updateRows();
 }
 
-GeneratorWindow::~GeneratorWindow() = default;
-
-GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& title) {
-    ChannelControls controls;
-    controls.box = new QGroupBox(title, this);
-    auto* form = new QFormLayout(controls.box);
-    controls.waveform = new QComboBox(controls.box);
-    for (const QString& name :
-         {tr("Выключен"), tr("Синус"), tr("Меандр"), tr("Треугольник"), tr("Пила"), tr("Белый шум"),
-          tr("Розовый шум"), tr("Постоянное напряжение"), tr("Качание частоты")})
-        controls.waveform->addItem(name);
-    form->addRow(tr("Сигнал:"), controls.waveform);
-
-    controls.frequency = hertzField(controls.box);
-    controls.frequency->setValue(1000.0);
-    form->addRow(tr("Частота:"), controls.frequency);
-    controls.periodicRows = {controls.frequency, form->labelForField(controls.frequency)};
-
+void GeneratorWindow::addSweepRows(ChannelControls& controls, QFormLayout* form) {
     controls.sweepFrom = hertzField(controls.box);
     controls.sweepFrom->setValue(20.0);
     controls.sweepTo = hertzField(controls.box);
@@ -173,7 +202,9 @@ GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& ti
                           controls.sweepTo,      form->labelForField(controls.sweepTo),
                           controls.sweepSeconds, form->labelForField(controls.sweepSeconds),
                           controls.sweepRepeats};
+}
 
+void GeneratorWindow::addLevelRows(ChannelControls& controls, QFormLayout* form) {
     auto* levelRow = new QWidget(controls.box);
     auto* levelLayout = new QHBoxLayout(levelRow);
     levelLayout->setContentsMargins(0, 0, 0, 0);
@@ -197,16 +228,9 @@ GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& ti
     form->addRow(tr("Смещение:"), controls.offset);
     controls.levelRows = {levelRow, form->labelForField(levelRow), controls.offset,
                           form->labelForField(controls.offset)};
+}
 
-    controls.duty = new QDoubleSpinBox(controls.box);
-    controls.duty->setRange(0.0, 100.0);
-    controls.duty->setDecimals(1);
-    controls.duty->setValue(50.0);
-    controls.duty->setSuffix(tr(" %"));
-    controls.duty->setKeyboardTracking(false);
-    form->addRow(tr("Коэффициент заполнения:"), controls.duty);
-    controls.dutyRow = controls.duty;
-
+void GeneratorWindow::joinChannel(const ChannelControls& controls) {
     connect(controls.waveform, &QComboBox::currentIndexChanged, this, &GeneratorWindow::settingsEdited);
     for (QDoubleSpinBox* field : {controls.frequency, controls.level, controls.offset, controls.duty,
                                   controls.sweepFrom, controls.sweepTo, controls.sweepSeconds})
@@ -227,7 +251,6 @@ GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& ti
         }
         settingsEdited();
     });
-    return controls;
 }
 
 ChannelSettings GeneratorWindow::channelSettings(const ChannelControls& controls) const {

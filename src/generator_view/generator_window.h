@@ -17,6 +17,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
@@ -103,6 +105,13 @@ private:
     };
 
     ChannelControls buildChannel(const QString& title);
+    void addSweepRows(ChannelControls& controls, QFormLayout* form);
+    void addLevelRows(ChannelControls& controls, QFormLayout* form);
+    void joinChannel(const ChannelControls& controls);
+    void buildRightChannelPhase();
+    QFormLayout* buildOutputRows();
+    QHBoxLayout* buildButtons();
+    void joinControls();
     ChannelSettings channelSettings(const ChannelControls& controls) const;
     void showChannel(ChannelControls& controls, const ChannelSettings& channel);
     void updateRows();
