@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/about_box.h"
-#include "generator/generator_spec.h"
+#include "generator/generator_line.h"
 #include "panel/number_rule.h"
 
 namespace scope {
@@ -87,8 +87,8 @@ struct Options {
         QStringLiteral("Open the generator window (\"Генератор\") with the main window.")};
     QCommandLineOption generate{
         QStringLiteral("generate"),
-        QStringLiteral("Play SPEC on the sound card's outputs at start, e.g. "
-                       "left=sine:1000:-6,right=square:450:-12. SPEC is one or both of "
+        QStringLiteral("Play SIGNALS on the sound card's outputs at start, e.g. "
+                       "left=sine:1000:-6,right=square:450:-12. SIGNALS is one or both of "
                        "left=SIGNAL and right=SIGNAL, joined by a comma; SIGNAL is off, "
                        "sine|square|triangle|sawtooth:HZ[:LEVEL], white|pink[:LEVEL], dc:LEVEL, "
                        "sweep:FROM_HZ:TO_HZ:SECONDS[:LEVEL], or for the right channel left (as the "
@@ -97,7 +97,7 @@ struct Options {
                        ":once or :repeat (sweep). HZ is 0.01 up to half the rate, with at most three "
                        "decimals; LEVEL is dBFS (0 or below, -6 when none is given) or PERCENT% of "
                        "full scale."),
-        QStringLiteral("SPEC")};
+        QStringLiteral("SIGNALS")};
     QCommandLineOption output{QStringLiteral("output"),
                               QStringLiteral("Play the generator on the output of this name."),
                               QStringLiteral("NAME")};
@@ -244,37 +244,37 @@ std::optional<QString> readScreenOptions(const QCommandLineParser& parser, const
     return readTriggerOptions(parser, known, options);
 }
 
-// Why a spec was refused, in words.
-QString specProblem(const SpecError& error) {
+// Why a signal line was refused, in words.
+QString lineProblem(const LineError& error) {
     QString part = QString::fromStdString(error.part);
     switch (error.kind) {
-    case SpecErrorKind::Empty:
-        return QStringLiteral("the spec is empty");
-    case SpecErrorKind::BadChannel:
+    case LineErrorKind::Empty:
+        return QStringLiteral("the signal line is empty");
+    case LineErrorKind::BadChannel:
         return QStringLiteral("\"%1\" does not start with left= or right=").arg(part);
-    case SpecErrorKind::RepeatedChannel:
+    case LineErrorKind::RepeatedChannel:
         return QStringLiteral("\"%1\" names a channel twice").arg(part);
-    case SpecErrorKind::UnknownWaveform:
+    case LineErrorKind::UnknownWaveform:
         return QStringLiteral(
                    "\"%1\" is none of off, sine, square, triangle, sawtooth, white, pink, dc, sweep "
                    "and left")
             .arg(part);
-    case SpecErrorKind::MissingValue:
+    case LineErrorKind::MissingValue:
         return QStringLiteral("\"%1\" lacks a value (a frequency, a sweep's frequencies and seconds, or dc's "
                               "level)")
             .arg(part);
-    case SpecErrorKind::BadNumber:
+    case LineErrorKind::BadNumber:
         return QStringLiteral(
                    "\"%1\" is not a number of the kind wanted there (a frequency has at most three "
                    "decimals and no sign)")
             .arg(part);
-    case SpecErrorKind::OutOfRange:
+    case LineErrorKind::OutOfRange:
         return QStringLiteral("\"%1\" is out of range").arg(part);
-    case SpecErrorKind::UnknownOption:
+    case LineErrorKind::UnknownOption:
         return QStringLiteral("\"%1\" is none of offset=, duty=, phase=, once and repeat").arg(part);
-    case SpecErrorKind::NotApplicable:
+    case LineErrorKind::NotApplicable:
         return QStringLiteral("\"%1\" does not apply there").arg(part);
-    case SpecErrorKind::None:
+    case LineErrorKind::None:
         break;
     }
     return part;
@@ -293,9 +293,9 @@ std::optional<QString> readGeneratorOptions(const QCommandLineParser& parser, co
     }
     if (!parser.isSet(known.generate))
         return std::nullopt;
-    const SpecResult result = parseGeneratorSpec(parser.value(known.generate).toStdString());
+    const LineResult result = parseGeneratorLine(parser.value(known.generate).toStdString());
     if (!result.settings)
-        return QStringLiteral("--generate: %1").arg(specProblem(result.error));
+        return QStringLiteral("--generate: %1").arg(lineProblem(result.error));
     if (settingsProblem(*result.settings, HighestRate) != SettingsProblem::None)
         return QStringLiteral("--generate: a frequency is above %1 Hz, half the highest rate")
             .arg(HighestRate / 2);

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <utility>
 
-#include "generator/generator_spec.h"
+#include "generator/generator_line.h"
 
 namespace scope {
 
@@ -510,10 +510,10 @@ void GeneratorWindow::message(const QString& title, const QString& text) {
 void GeneratorWindow::restoreSettings() {
     QSettings store;
     store.beginGroup(QLatin1String(SettingsGroup));
-    // The right channel's own settings are kept while it plays as the left, so the spec is
+    // The right channel's own settings are kept while it plays as the left, so the signal line is
     // remembered with them and the choice apart.
-    const SpecResult remembered =
-        parseGeneratorSpec(store.value(QStringLiteral("signal")).toString().toStdString());
+    const LineResult remembered =
+        parseGeneratorLine(store.value(QStringLiteral("signal")).toString().toStdString());
     const bool rightAsLeft = store.value(QStringLiteral("rightAsLeft"), false).toBool();
     const QString output = store.value(QStringLiteral("output")).toString();
     const bool asCapture = store.value(QStringLiteral("rateAsCapture"), true).toBool();
@@ -542,7 +542,7 @@ void GeneratorWindow::saveSettings() const {
     GeneratorSettings remembered = settings();
     store.setValue(QStringLiteral("rightAsLeft"), remembered.rightAsLeft);
     remembered.rightAsLeft = false;
-    store.setValue(QStringLiteral("signal"), QString::fromStdString(formatGeneratorSpec(remembered)));
+    store.setValue(QStringLiteral("signal"), QString::fromStdString(formatGeneratorLine(remembered)));
     if (!m_wantedOutput)
         store.setValue(QStringLiteral("output"), outputName());
     store.setValue(QStringLiteral("rateAsCapture"), m_rateAsCapture->isChecked());

@@ -15,7 +15,7 @@
 #include "app/oscilloscope.h"
 #include "app/start_options.h"
 #include "fake_sound_library.h"
-#include "generator/generator_spec.h"
+#include "generator/generator_line.h"
 #include "generator_view/generator_window.h"
 #include "support/wait_until.h"
 
@@ -28,7 +28,7 @@ CommandLine parse(const QStringList& options) {
     return parseCommandLine(QStringList{QStringLiteral("oscilloscope")} + options);
 }
 
-TEST(GeneratorCommandLine, GoodOptionsGiveTheirSettingsAndBadSpecsAreRefusedSayingWhy) {
+TEST(GeneratorCommandLine, GoodOptionsGiveTheirSettingsAndBadLinesAreRefusedSayingWhy) {
     struct Case {
         QStringList options;
         bool refused;
@@ -61,8 +61,8 @@ TEST(GeneratorCommandLine, GoodOptionsGiveTheirSettingsAndBadSpecsAreRefusedSayi
         }
         ASSERT_EQ(line.action, Action::Run) << joined << ": " << line.text.toStdString();
         const int at = static_cast<int>(c.options.indexOf(QStringLiteral("--generate")));
-        const QString spec = at >= 0 ? c.options.at(at + 1) : c.options.at(0).mid(11);
-        EXPECT_EQ(line.options.generate, parseGeneratorSpec(spec.toStdString()).settings) << joined;
+        const QString text = at >= 0 ? c.options.at(at + 1) : c.options.at(0).mid(11);
+        EXPECT_EQ(line.options.generate, parseGeneratorLine(text.toStdString()).settings) << joined;
         EXPECT_EQ(line.options.generator, c.options.contains(QStringLiteral("--generator"))) << joined;
         EXPECT_EQ(line.options.output.has_value(), c.options.contains(QStringLiteral("--output"))) << joined;
     }
@@ -70,12 +70,12 @@ TEST(GeneratorCommandLine, GoodOptionsGiveTheirSettingsAndBadSpecsAreRefusedSayi
 
 TEST(GeneratorCommandLine, TheHelpSaysTheGrammar) {
     const CommandLine line = parse({"--help"});
-    for (const char* part : {"--generator", "--generate <SPEC>", "--output <NAME>", "left=sine:1000:-6",
+    for (const char* part : {"--generator", "--generate <SIGNALS>", "--output <NAME>", "left=sine:1000:-6",
                              "sweep:FROM_HZ:TO_HZ:SECONDS", ":duty=PERCENT%", ":phase=DEGREES"})
         EXPECT_TRUE(line.text.contains(QString::fromUtf8(part))) << part;
 }
 
-TEST(GeneratorProgram, ABadSpecEndsTheProgramWithCode2AndAMessage) {
+TEST(GeneratorProgram, ABadLineEndsTheProgramWithCode2AndAMessage) {
     QProcess program;
     program.start(QStringLiteral(SCOPE_PROGRAM_PATH),
                   {QStringLiteral("--generate"), QStringLiteral("left=sine:1000:-6,right=square:450:loud")});
@@ -119,7 +119,7 @@ TEST_F(GeneratorInWindow, CtrlTInTheExtrasMenuShowsAndHidesTheGeneratorWindow) {
     EXPECT_FALSE(action->isChecked());
 }
 
-TEST_F(GeneratorInWindow, TheCommandLinesSpecPlaysOnTheNamedOutput) {
+TEST_F(GeneratorInWindow, TheCommandLinesSignalsPlaysOnTheNamedOutput) {
     const CommandLine line = parse(
         {"--generate", "left=sine:1000:-6,right=square:450:-12", "--output", "Line out", "--generator"});
     ASSERT_EQ(line.action, Action::Run);

@@ -1,4 +1,4 @@
-#include "generator/generator_spec.h"
+#include "generator/generator_line.h"
 
 #include <algorithm>
 #include <array>
@@ -96,25 +96,25 @@ std::optional<std::int64_t> milliHertz(std::string_view text) {
 
 class Parser {
 public:
-    SpecResult parse(std::string_view spec) {
-        m_lowered.assign(spec.begin(), spec.end());
+    LineResult parse(std::string_view line) {
+        m_lowered.assign(line.begin(), line.end());
         std::transform(m_lowered.begin(), m_lowered.end(), m_lowered.begin(),
                        [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
         if (m_lowered.empty())
-            return fail(SpecErrorKind::Empty, spec);
+            return fail(LineErrorKind::Empty, line);
         GeneratorSettings settings;
         std::array<bool, 2> named{false, false};
         const std::vector<std::string_view> channels = split(m_lowered, ',');
         if (channels.size() > 2)
-            return fail(SpecErrorKind::RepeatedChannel, spec);
+            return fail(LineErrorKind::RepeatedChannel, line);
         for (const std::string_view channel : channels) {
             const std::size_t equals = channel.find('=');
             const std::string_view name = channel.substr(0, equals);
             if (equals == std::string_view::npos || (name != "left" && name != "right"))
-                return fail(SpecErrorKind::BadChannel, channel);
+                return fail(LineErrorKind::BadChannel, channel);
             const bool right = name == "right";
             if (named[right ? 1 : 0])
-                return fail(SpecErrorKind::RepeatedChannel, channel);
+                return fail(LineErrorKind::RepeatedChannel, channel);
             named[right ? 1 : 0] = true;
             if (!parseSignal(channel.substr(equals + 1), right, settings))
                 return {std::nullopt, m_error};
@@ -123,11 +123,11 @@ public:
     }
 
 private:
-    SpecResult fail(SpecErrorKind kind, std::string_view part) {
+    LineResult fail(LineErrorKind kind, std::string_view part) {
         m_error = {kind, std::string(part)};
         return {std::nullopt, m_error};
     }
-    bool error(SpecErrorKind kind, std::string_view part) {
+    bool error(LineErrorKind kind, std::string_view part) {
         m_error = {kind, std::string(part)};
         return false;
     }
@@ -135,9 +135,9 @@ private:
     bool parseFrequency(std::string_view text, std::int64_t& milliHz) {
         const std::optional<std::int64_t> value = milliHertz(text);
         if (!value)
-            return error(SpecErrorKind::BadNumber, text);
+            return error(LineErrorKind::BadNumber, text);
         if (*value < LowestFrequencyMilliHz)
-            return error(SpecErrorKind::OutOfRange, text);
+            return error(LineErrorKind::OutOfRange, text);
         milliHz = *value;
         return true;
     }
@@ -149,9 +149,9 @@ private:
                                                                : text;
         const std::optional<double> value = decimal(number);
         if (!value)
-            return error(SpecErrorKind::BadNumber, text);
+            return error(LineErrorKind::BadNumber, text);
         if (percent ? (*value < 0.0 || *value > 100.0) : (*value > 0.0 || *value < -200.0))
-            return error(SpecErrorKind::OutOfRange, text);
+            return error(LineErrorKind::OutOfRange, text);
         channel.level = *value;
         channel.levelUnit = percent ? LevelUnit::Percent : LevelUnit::Dbfs;
         return true;
@@ -163,9 +163,9 @@ private:
         const std::string_view key = option.substr(0, equals);
         if (equals == std::string_view::npos) {
             if (key != "once" && key != "repeat")
-                return error(SpecErrorKind::UnknownOption, option);
+                return error(LineErrorKind::UnknownOption, option);
             if (channel.waveform != Waveform::Sweep)
-                return error(SpecErrorKind::NotApplicable, option);
+                return error(LineErrorKind::NotApplicable, option);
             channel.sweepRepeats = key == "repeat";
             return true;
         }
@@ -174,24 +174,24 @@ private:
             text = endsWith(text, "%") ? text.substr(0, text.size() - 1) : text;
         const std::optional<double> value = decimal(text);
         if (key != "offset" && key != "duty" && key != "phase")
-            return error(SpecErrorKind::UnknownOption, option);
+            return error(LineErrorKind::UnknownOption, option);
         if (!value)
-            return error(SpecErrorKind::BadNumber, option);
+            return error(LineErrorKind::BadNumber, option);
         if (key == "offset") {
             if (*value < -100.0 || *value > 100.0)
-                return error(SpecErrorKind::OutOfRange, option);
+                return error(LineErrorKind::OutOfRange, option);
             channel.offsetPercent = *value;
         } else if (key == "duty") {
             if (channel.waveform != Waveform::Square)
-                return error(SpecErrorKind::NotApplicable, option);
+                return error(LineErrorKind::NotApplicable, option);
             if (*value < 0.0 || *value > 100.0)
-                return error(SpecErrorKind::OutOfRange, option);
+                return error(LineErrorKind::OutOfRange, option);
             channel.dutyPercent = *value;
         } else {
             if (!right)
-                return error(SpecErrorKind::NotApplicable, option);
+                return error(LineErrorKind::NotApplicable, option);
             if (*value < 0.0 || *value > 360.0)
-                return error(SpecErrorKind::OutOfRange, option);
+                return error(LineErrorKind::OutOfRange, option);
             settings.rightPhaseDegrees = *value;
         }
         return true;
@@ -200,9 +200,9 @@ private:
     bool parseSeconds(std::string_view text, ChannelSettings& channel) {
         const std::optional<double> seconds = decimal(text);
         if (!seconds)
-            return error(SpecErrorKind::BadNumber, text);
+            return error(LineErrorKind::BadNumber, text);
         if (*seconds < 0.001 || *seconds > 86400.0)
-            return error(SpecErrorKind::OutOfRange, text);
+            return error(LineErrorKind::OutOfRange, text);
         channel.sweepSeconds = *seconds;
         return true;
     }
@@ -213,7 +213,7 @@ private:
             // A channel that is off takes no options of its own; the right's phase belongs to the
             // pair and is kept for when the right plays again.
             if (channel.waveform == Waveform::Off && !(right && fields[next].substr(0, 6) == "phase="))
-                return error(SpecErrorKind::NotApplicable, fields[next]);
+                return error(LineErrorKind::NotApplicable, fields[next]);
             if (!parseOption(fields[next], right, channel, settings))
                 return false;
         }
@@ -226,15 +226,15 @@ private:
         ChannelSettings channel;
         std::size_t next = 1;
         if (!right)
-            return error(SpecErrorKind::NotApplicable, signal);
+            return error(LineErrorKind::NotApplicable, signal);
         settings.rightAsLeft = true;
         // The right's own settings stay as they are; only its phase may be given.
         for (; next < fields.size(); ++next) {
             if (fields[next].substr(0, 6) != "phase=")
                 return error(fields[next].find('=') == std::string_view::npos && fields[next] != "once" &&
                                      fields[next] != "repeat"
-                                 ? SpecErrorKind::UnknownOption
-                                 : SpecErrorKind::NotApplicable,
+                                 ? LineErrorKind::UnknownOption
+                                 : LineErrorKind::NotApplicable,
                              fields[next]);
             if (!parseOption(fields[next], right, channel, settings))
                 return false;
@@ -252,7 +252,7 @@ private:
         const auto found = std::find_if(WaveformNames.begin(), WaveformNames.end(),
                                         [&](const WaveformName& entry) { return entry.name == name; });
         if (found == WaveformNames.end())
-            return error(SpecErrorKind::UnknownWaveform, name.empty() ? signal : name);
+            return error(LineErrorKind::UnknownWaveform, name.empty() ? signal : name);
         channel.waveform = found->waveform;
         const auto positional = [&](std::size_t index) {
             return index < fields.size() && fields[index].find('=') == std::string_view::npos &&
@@ -266,13 +266,13 @@ private:
         case Waveform::Triangle:
         case Waveform::Sawtooth:
             if (!positional(next))
-                return error(SpecErrorKind::MissingValue, signal);
+                return error(LineErrorKind::MissingValue, signal);
             if (!parseFrequency(fields[next++], channel.frequencyMilliHz))
                 return false;
             break;
         case Waveform::Sweep:
             if (!positional(next) || !positional(next + 1) || !positional(next + 2))
-                return error(SpecErrorKind::MissingValue, signal);
+                return error(LineErrorKind::MissingValue, signal);
             if (!parseFrequency(fields[next++], channel.sweepFromMilliHz) ||
                 !parseFrequency(fields[next++], channel.sweepToMilliHz))
                 return false;
@@ -281,7 +281,7 @@ private:
             break;
         case Waveform::Dc:
             if (!positional(next))
-                return error(SpecErrorKind::MissingValue, signal);
+                return error(LineErrorKind::MissingValue, signal);
             break;
         default:
             break;
@@ -289,7 +289,7 @@ private:
         if (channel.waveform != Waveform::Off && positional(next) && !parseLevel(fields[next++], channel))
             return false;
         if (positional(next))
-            return error(SpecErrorKind::UnknownOption, fields[next]);
+            return error(LineErrorKind::UnknownOption, fields[next]);
         if (!parseOptions(fields, next, right, channel, settings))
             return false;
         (right ? settings.right : settings.left) = channel;
@@ -299,7 +299,7 @@ private:
     }
 
     std::string m_lowered;
-    SpecError m_error;
+    LineError m_error;
 };
 
 std::string number(double value) {
@@ -321,7 +321,7 @@ std::string frequency(std::int64_t milliHz) {
     return text;
 }
 
-std::string channelSpec(const ChannelSettings& channel) {
+std::string channelLine(const ChannelSettings& channel) {
     const auto found =
         std::find_if(WaveformNames.begin(), WaveformNames.end(),
                      [&](const WaveformName& entry) { return entry.waveform == channel.waveform; });
@@ -358,15 +358,15 @@ std::string channelSpec(const ChannelSettings& channel) {
 
 } // namespace
 
-SpecResult parseGeneratorSpec(std::string_view spec) {
-    return Parser().parse(spec);
+LineResult parseGeneratorLine(std::string_view line) {
+    return Parser().parse(line);
 }
 
-std::string formatGeneratorSpec(const GeneratorSettings& settings) {
+std::string formatGeneratorLine(const GeneratorSettings& settings) {
     std::string text = "left=";
-    text.append(channelSpec(settings.left));
+    text.append(channelLine(settings.left));
     text.append(",right=");
-    text.append(settings.rightAsLeft ? std::string("left") : channelSpec(settings.right));
+    text.append(settings.rightAsLeft ? std::string("left") : channelLine(settings.right));
     // The phase is written with an off right channel too, so that it comes back when read.
     if (settings.rightPhaseDegrees != 0.0) {
         text.append(":phase=");

@@ -10,7 +10,7 @@ namespace scope {
 
 // The generator's settings as one line of text, as the command line takes them:
 //
-//   SPEC    := CHANNEL [ "," CHANNEL ]          each channel at most once; one not named is off
+//   SIGNALS    := CHANNEL [ "," CHANNEL ]          each channel at most once; one not named is off
 //   CHANNEL := ( "left" | "right" ) "=" SIGNAL
 //   SIGNAL  := "off" [ ":phase=" NUMBER ]       the phase: the right channel only, kept for later
 //            | ( "sine" | "square" | "triangle" | "sawtooth" ) ":" FREQ [ ":" LEVEL ] { ":" OPTION }
@@ -33,8 +33,8 @@ namespace scope {
 // are not allowed. The highest frequency depends on the rate and is checked with
 // settingsProblem() once the rate is known.
 
-// What is wrong with a spec.
-enum class SpecErrorKind : std::uint8_t {
+// What is wrong with a signal line.
+enum class LineErrorKind : std::uint8_t {
     None,
     Empty,
     // A channel is neither "left" nor "right", or has no "=".
@@ -53,21 +53,21 @@ enum class SpecErrorKind : std::uint8_t {
     NotApplicable,
 };
 
-struct SpecError {
-    SpecErrorKind kind = SpecErrorKind::None;
-    // The part of the spec that is wrong, as it was written.
+struct LineError {
+    LineErrorKind kind = LineErrorKind::None;
+    // The part of the signal line that is wrong, as it was written.
     std::string part;
 };
 
-struct SpecResult {
+struct LineResult {
     std::optional<GeneratorSettings> settings;
-    SpecError error;
+    LineError error;
 };
 
-SpecResult parseGeneratorSpec(std::string_view spec);
+LineResult parseGeneratorLine(std::string_view line);
 
-// The spec that parses back to `settings` (a setting's value that no spec gives, such as the
+// The signal line that parses back to `settings` (a setting's value that no signal line gives, such as the
 // duty cycle of a sine, is left out).
-std::string formatGeneratorSpec(const GeneratorSettings& settings);
+std::string formatGeneratorLine(const GeneratorSettings& settings);
 
 } // namespace scope

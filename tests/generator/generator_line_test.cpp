@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/generator_spec.h"
+#include "generator/generator_line.h"
 
 namespace scope {
 namespace {
@@ -18,9 +18,9 @@ ChannelSettings wave(Waveform waveform, std::int64_t milliHz, double level,
     return channel;
 }
 
-TEST(GeneratorSpecTest, GoodSpecsGiveTheirSettings) {
+TEST(GeneratorLineTest, GoodLinesGiveTheirSettings) {
     struct Case {
-        const char* spec;
+        const char* line;
         GeneratorSettings expected;
     };
     std::vector<Case> cases;
@@ -80,67 +80,67 @@ TEST(GeneratorSpecTest, GoodSpecsGiveTheirSettings) {
         cases.push_back({"left=sine:440,right=off:phase=45", s});
     }
     for (const Case& c : cases) {
-        const SpecResult result = parseGeneratorSpec(c.spec);
-        ASSERT_TRUE(result.settings.has_value()) << c.spec << ": " << result.error.part;
-        EXPECT_EQ(*result.settings, c.expected) << c.spec;
-        // The spec written back reads as the same settings.
-        const std::string written = formatGeneratorSpec(*result.settings);
-        const SpecResult again = parseGeneratorSpec(written);
+        const LineResult result = parseGeneratorLine(c.line);
+        ASSERT_TRUE(result.settings.has_value()) << c.line << ": " << result.error.part;
+        EXPECT_EQ(*result.settings, c.expected) << c.line;
+        // The signal line written back reads as the same settings.
+        const std::string written = formatGeneratorLine(*result.settings);
+        const LineResult again = parseGeneratorLine(written);
         ASSERT_TRUE(again.settings.has_value()) << written;
         EXPECT_EQ(*again.settings, c.expected) << written;
     }
 }
 
-TEST(GeneratorSpecTest, BadSpecsSayWhatIsWrongAndWhere) {
+TEST(GeneratorLineTest, BadLinesSayWhatIsWrongAndWhere) {
     struct Case {
-        const char* spec;
-        SpecErrorKind kind;
+        const char* line;
+        LineErrorKind kind;
         const char* part;
     };
     const Case cases[] = {
-        {"", SpecErrorKind::Empty, ""},
-        {"middle=sine:1000", SpecErrorKind::BadChannel, "middle=sine:1000"},
-        {"left", SpecErrorKind::BadChannel, "left"},
-        {"left=sine:1000,left=off", SpecErrorKind::RepeatedChannel, "left=off"},
-        {"left=off,right=off,left=off", SpecErrorKind::RepeatedChannel, "left=off,right=off,left=off"},
-        {"left=noise", SpecErrorKind::UnknownWaveform, "noise"},
-        {"left=sine", SpecErrorKind::MissingValue, "sine"},
-        {"left=sweep:20:20000", SpecErrorKind::MissingValue, "sweep:20:20000"},
-        {"left=dc", SpecErrorKind::MissingValue, "dc"},
-        {"left=sine:1k", SpecErrorKind::BadNumber, "1k"},
-        {"left=sine:1000.0001", SpecErrorKind::BadNumber, "1000.0001"},
-        {"left=sine:-5", SpecErrorKind::BadNumber, "-5"},
-        {"left=sine:0.009", SpecErrorKind::OutOfRange, "0.009"},
-        {"left=sine:1000:+3", SpecErrorKind::OutOfRange, "+3"},
-        {"left=sine:1000:120%", SpecErrorKind::OutOfRange, "120%"},
-        {"left=sine:1000:loud", SpecErrorKind::BadNumber, "loud"},
-        {"left=sine:1000:1e1", SpecErrorKind::BadNumber, "1e1"},
-        {"left=sine:1000:-6:-3", SpecErrorKind::UnknownOption, "-3"},
-        {"left=sine:1000:-6:volume=3", SpecErrorKind::UnknownOption, "volume=3"},
-        {"left=sine:1000:-6:duty=30", SpecErrorKind::NotApplicable, "duty=30"},
-        {"left=sine:1000:phase=90", SpecErrorKind::NotApplicable, "phase=90"},
-        {"left=square:100:duty=101", SpecErrorKind::OutOfRange, "duty=101"},
-        {"left=sine:100:offset=-150%", SpecErrorKind::OutOfRange, "offset=-150%"},
-        {"right=sine:100:phase=400", SpecErrorKind::OutOfRange, "phase=400"},
-        {"left=sine:100:repeat", SpecErrorKind::NotApplicable, "repeat"},
-        {"left=sweep:20:20000:0", SpecErrorKind::OutOfRange, "0"},
-        {"left=left", SpecErrorKind::NotApplicable, "left"},
-        {"right=left:offset=5", SpecErrorKind::NotApplicable, "offset=5"},
-        {"left=off:-6", SpecErrorKind::UnknownOption, "-6"},
-        {"right=off:offset=5", SpecErrorKind::NotApplicable, "offset=5"},
-        {"left=off:phase=90", SpecErrorKind::NotApplicable, "phase=90"},
-        {"left=sine:1000 ", SpecErrorKind::BadNumber, "1000 "},
+        {"", LineErrorKind::Empty, ""},
+        {"middle=sine:1000", LineErrorKind::BadChannel, "middle=sine:1000"},
+        {"left", LineErrorKind::BadChannel, "left"},
+        {"left=sine:1000,left=off", LineErrorKind::RepeatedChannel, "left=off"},
+        {"left=off,right=off,left=off", LineErrorKind::RepeatedChannel, "left=off,right=off,left=off"},
+        {"left=noise", LineErrorKind::UnknownWaveform, "noise"},
+        {"left=sine", LineErrorKind::MissingValue, "sine"},
+        {"left=sweep:20:20000", LineErrorKind::MissingValue, "sweep:20:20000"},
+        {"left=dc", LineErrorKind::MissingValue, "dc"},
+        {"left=sine:1k", LineErrorKind::BadNumber, "1k"},
+        {"left=sine:1000.0001", LineErrorKind::BadNumber, "1000.0001"},
+        {"left=sine:-5", LineErrorKind::BadNumber, "-5"},
+        {"left=sine:0.009", LineErrorKind::OutOfRange, "0.009"},
+        {"left=sine:1000:+3", LineErrorKind::OutOfRange, "+3"},
+        {"left=sine:1000:120%", LineErrorKind::OutOfRange, "120%"},
+        {"left=sine:1000:loud", LineErrorKind::BadNumber, "loud"},
+        {"left=sine:1000:1e1", LineErrorKind::BadNumber, "1e1"},
+        {"left=sine:1000:-6:-3", LineErrorKind::UnknownOption, "-3"},
+        {"left=sine:1000:-6:volume=3", LineErrorKind::UnknownOption, "volume=3"},
+        {"left=sine:1000:-6:duty=30", LineErrorKind::NotApplicable, "duty=30"},
+        {"left=sine:1000:phase=90", LineErrorKind::NotApplicable, "phase=90"},
+        {"left=square:100:duty=101", LineErrorKind::OutOfRange, "duty=101"},
+        {"left=sine:100:offset=-150%", LineErrorKind::OutOfRange, "offset=-150%"},
+        {"right=sine:100:phase=400", LineErrorKind::OutOfRange, "phase=400"},
+        {"left=sine:100:repeat", LineErrorKind::NotApplicable, "repeat"},
+        {"left=sweep:20:20000:0", LineErrorKind::OutOfRange, "0"},
+        {"left=left", LineErrorKind::NotApplicable, "left"},
+        {"right=left:offset=5", LineErrorKind::NotApplicable, "offset=5"},
+        {"left=off:-6", LineErrorKind::UnknownOption, "-6"},
+        {"right=off:offset=5", LineErrorKind::NotApplicable, "offset=5"},
+        {"left=off:phase=90", LineErrorKind::NotApplicable, "phase=90"},
+        {"left=sine:1000 ", LineErrorKind::BadNumber, "1000 "},
     };
     for (const Case& c : cases) {
-        const SpecResult result = parseGeneratorSpec(c.spec);
-        EXPECT_FALSE(result.settings.has_value()) << c.spec;
-        EXPECT_EQ(result.error.kind, c.kind) << c.spec;
-        EXPECT_EQ(result.error.part, c.part) << c.spec;
+        const LineResult result = parseGeneratorLine(c.line);
+        EXPECT_FALSE(result.settings.has_value()) << c.line;
+        EXPECT_EQ(result.error.kind, c.kind) << c.line;
+        EXPECT_EQ(result.error.part, c.part) << c.line;
     }
 }
 
-TEST(GeneratorSpecTest, TheHighestFrequencyIsHalfTheRate) {
-    const SpecResult result = parseGeneratorSpec("left=sine:24000.001,right=sweep:20:24000:1");
+TEST(GeneratorLineTest, TheHighestFrequencyIsHalfTheRate) {
+    const LineResult result = parseGeneratorLine("left=sine:24000.001,right=sweep:20:24000:1");
     ASSERT_TRUE(result.settings.has_value());
     EXPECT_EQ(settingsProblem(*result.settings, 48000), SettingsProblem::FrequencyOutOfRange);
     EXPECT_EQ(settingsProblem(*result.settings, 48002), SettingsProblem::None);
