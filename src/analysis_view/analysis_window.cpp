@@ -68,6 +68,10 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
 
     m_views = new QTabWidget(this);
     m_views->setObjectName(QStringLiteral("analysisViews"));
+    // Without a frame round the pages: the style draws the frame's sides as lines the height of
+    // the page, split across threads, whenever any text on a page changes, five times a second
+    // while the signal is live.
+    m_views->setDocumentMode(true);
     m_views->addTab(buildSpectrumPage(), tr("Спектр"));
     m_xyPlot = new XyPlot(m_views);
     m_xyPlot->setObjectName(QStringLiteral("xyPlot"));
@@ -84,6 +88,7 @@ AnalysisWindow::AnalysisWindow(QWidget* owner, PairHistory& livePairs)
     spectrumSettingsChanged();
     restoreSettings();
     connect(m_views, &QTabWidget::currentChanged, this, &AnalysisWindow::rememberSettings);
+    connect(m_views, &QTabWidget::currentChanged, this, &AnalysisWindow::distortionTabMayHaveComeForward);
     connect(m_logFrequencyCheck, &QCheckBox::toggled, this, &AnalysisWindow::rememberSettings);
 }
 
@@ -257,8 +262,7 @@ void AnalysisWindow::refreshLive() {
     m_rightSpectrum->setAveragedRuns(runs);
     m_leftSpectrum->add(lastOf(m_left, size));
     m_rightSpectrum->add(lastOf(m_right, size));
-    measureDistortions(lastOf(m_left, std::min(size, DistortionPairs)),
-                       lastOf(m_right, std::min(size, DistortionPairs)));
+    measureDistortions();
     m_xyPlot->setPairs(sweepLeft, sweepRight);
     showResult();
 }
@@ -308,8 +312,7 @@ void AnalysisWindow::measureReview() {
             m_rightSpectrum->add(right.subspan(start, size));
         }
     }
-    const std::size_t distorted = std::min({size, static_cast<std::size_t>(DistortionPairs), left.size()});
-    measureDistortions(left.first(distorted), right.first(distorted));
+    measureDistortions();
     m_xyPlot->setPairs(left, right);
     showResult();
 }
@@ -427,10 +430,26 @@ void AnalysisWindow::buildDistortionTable() {
            "дискретизации; SINAD — основной тон против всего остального"));
 }
 
-void AnalysisWindow::measureDistortions(std::span<const std::int16_t> left,
-                                        std::span<const std::int16_t> right) {
-    m_result.leftDistortion = measureDistortion(left, m_result.rate);
-    m_result.rightDistortion = measureDistortion(right, m_result.rate);
+bool AnalysisWindow::measureDistortions() {
+    m_result.leftDistortion.reset();
+    m_result.rightDistortion.reset();
+    if (m_views->currentWidget() != m_distortionTable || m_result.source == Source::None)
+        return false;
+    // Live, the last of the spectrum's pairs; of a review, its first.
+    const std::size_t count =
+        std::min({static_cast<std::size_t>(spectrumSize()), static_cast<std::size_t>(DistortionPairs),
+                  m_left.size(), m_right.size()});
+    const std::size_t first = m_result.source == Source::Live ? m_left.size() - count : 0;
+    m_result.leftDistortion =
+        measureDistortion(std::span<const std::int16_t>(m_left).subspan(first, count), m_result.rate);
+    m_result.rightDistortion =
+        measureDistortion(std::span<const std::int16_t>(m_right).subspan(first, count), m_result.rate);
+    return true;
+}
+
+void AnalysisWindow::distortionTabMayHaveComeForward() {
+    if (measureDistortions())
+        showDistortions();
 }
 
 void AnalysisWindow::showDistortions() {

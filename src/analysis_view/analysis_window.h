@@ -64,7 +64,9 @@ public:
         ChannelReadings right;
         std::optional<SpectrumPeak> leftPeak;
         std::optional<SpectrumPeak> rightPeak;
-        // Of the spectrum's pairs, at most DistortionPairs of them.
+        // Of the spectrum's pairs, at most DistortionPairs of them; measured only while the
+        // distortion tab is shown (the sine fits behind them cost more than everything else the
+        // window measures), and at once when it comes to the front.
         std::optional<DistortionReadings> leftDistortion;
         std::optional<DistortionReadings> rightDistortion;
     };
@@ -121,7 +123,9 @@ protected:
 private:
     void buildReadingsTable();
     void buildDistortionTable();
-    void measureDistortions(std::span<const std::int16_t> left, std::span<const std::int16_t> right);
+    // Measures the distortion of the pairs held, if its tab is shown; true if it did.
+    bool measureDistortions();
+    void distortionTabMayHaveComeForward();
     void showDistortions();
     QWidget* buildSpectrumPage();
     void spectrumSettingsChanged();

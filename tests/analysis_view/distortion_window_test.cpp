@@ -1,4 +1,5 @@
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ TEST(AnalysisDistortionTest, AReviewShowsEachChannelsDistortion) {
     QSettings().clear();
     PairHistory livePairs;
     AnalysisWindow window(nullptr, livePairs);
+    window.views()->setCurrentWidget(window.distortionTable());
     const auto left = sineWithHarmonic(20000, 997, 16000, 0.01);
     const std::vector<std::int16_t> silence(left.size(), 0);
     window.showReview(left, silence, 0, Rate);
@@ -56,6 +58,31 @@ TEST(AnalysisDistortionTest, AReviewShowsEachChannelsDistortion) {
     ASSERT_TRUE(window.result().rightDistortion.has_value());
     EXPECT_NEAR(window.result().rightDistortion->thdPercent(), 1.0, 0.01);
     EXPECT_EQ(table->item(0, 1)->text(), distortionTexts(window.result().rightDistortion).at(0));
+}
+
+// The sine fits are made only while the distortion tab is shown: behind another tab a review
+// measures no distortion, and bringing the tab forward measures the review held at once.
+TEST(AnalysisDistortionTest, IsMeasuredWhenItsTabComesForward) {
+    QSettings().clear();
+    PairHistory livePairs;
+    AnalysisWindow window(nullptr, livePairs);
+    window.views()->setCurrentIndex(0);
+    const auto left = sineWithHarmonic(20000, 997, 16000, 0.01);
+    window.showReview(left, left, 0, Rate);
+    EXPECT_FALSE(window.result().leftDistortion.has_value());
+    EXPECT_FALSE(window.result().rightDistortion.has_value());
+
+    window.views()->setCurrentWidget(window.distortionTable());
+    ASSERT_TRUE(window.result().leftDistortion.has_value());
+    EXPECT_NEAR(window.result().leftDistortion->thdPercent(), 1.0, 0.01);
+    ASSERT_TRUE(window.result().rightDistortion.has_value());
+    EXPECT_EQ(window.distortionTable()->item(0, 1)->text(),
+              distortionTexts(window.result().rightDistortion).at(0));
+
+    // Sent behind again, a new review leaves the distortion unmeasured rather than stale.
+    window.views()->setCurrentIndex(0);
+    window.showReview(sineWithHarmonic(20000, 997, 16000, 0.0), left, 0, Rate);
+    EXPECT_FALSE(window.result().leftDistortion.has_value());
 }
 
 } // namespace
