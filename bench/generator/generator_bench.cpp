@@ -1,16 +1,19 @@
 // The generator's CPU: computing one second of both channels at 192 kHz for each waveform, and
-// playing the generator through each sound library for half a second at a time, measured as the
-// whole program's processor time (every thread: the GUI thread that computes, the library's
-// audio thread) per second of sound. The playback needs a sound server with a null sink at
+// playing the generator through each sound library, measured as the whole program's processor
+// time (every thread: the GUI thread that computes, the library's audio thread) per second of wall
+// time while it plays. The playback needs a sound server with a null sink at
 // 192000 Hz, e.g. the tests' private one:
 //
 //   sh tests/capture/sound_server_start.sh pulseaudio /tmp/scope-pulse   (or pipewire)
 //   PULSE_SERVER=unix:/tmp/scope-pulse/native build/release/bench/generator/bench_generator
 //
-// The counter cpu_percent is the processor time over the sound's time, in percent of one core.
+// The computation's counter cpu_percent is its processor time over the sound's time, in percent of
+// one core; the playback's cpu_cores is the process's processor time over the wall time.
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -79,9 +82,29 @@ BENCHMARK(generateOneSecond)
     ->Arg(static_cast<int>(scope::Waveform::Sweep))
     ->Unit(benchmark::kMillisecond);
 
-// Half a second of a sine on the left and a sweep on the right played at 192 kHz on the server's
-// scope_192000 sink (PortAudio: ALSA's pulse device, which PULSE_SINK points there).
+// Runs the event loop as the program's own does, sleeping between events, until `done` or the
+// deadline.
+template <typename Done> bool runEventLoopUntil(Done done, int milliseconds) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(50);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// A sine on the left and a sweep on the right played at 192 kHz on the server's scope_192000 sink
+// (PortAudio: ALSA's pulse device, which PULSE_SINK points there) for MeasuredSeconds after the
+// sound system has taken its first buffer, with the event loop sleeping between events as the
+// program's does. cpu_cores is the whole process's processor time over that wall time.
 void playThrough(benchmark::State& state, scope::SoundLibrary& library, const std::string& output) {
+    constexpr int SettleMs = 1000;
+    constexpr int MeasuredMs = 3000;
     std::vector<std::string> outputs = library.outputs();
     const auto found = std::find(outputs.begin(), outputs.end(), output);
     if (found == outputs.end()) {
@@ -92,6 +115,7 @@ void playThrough(benchmark::State& state, scope::SoundLibrary& library, const st
     scope::GeneratorSettings settings = bothChannels(scope::Waveform::Sine);
     settings.right.waveform = scope::Waveform::Sweep;
     double cpu = 0;
+    double wall = 0;
     double sound = 0;
     std::int64_t underruns = 0;
     for (auto _ : state) {
@@ -108,24 +132,26 @@ void playThrough(benchmark::State& state, scope::SoundLibrary& library, const st
         player.start(Rate, index, [&](std::int16_t* samples, std::size_t pairs) {
             return generator.generate(samples, pairs);
         });
-        QDeadlineTimer deadline(5000);
-        while (!started && !failed && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (!started) {
+        if (!runEventLoopUntil([&] { return started || failed; }, 5000) || !started) {
             state.SkipWithError("the playback did not start");
             return;
         }
+        // The sound system fills its own buffer at once; the steady state comes after.
+        runEventLoopUntil([] { return false; }, SettleMs);
         const std::int64_t fromPairs = player.playedPairs();
         const double fromCpu = processSeconds();
-        while (player.playedPairs() - fromPairs < Rate / 2 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QElapsedTimer clock;
+        clock.start();
+        runEventLoopUntil([] { return false; }, MeasuredMs);
         cpu += processSeconds() - fromCpu;
+        wall += static_cast<double>(clock.nsecsElapsed()) / 1e9;
         sound += static_cast<double>(player.playedPairs() - fromPairs) / Rate;
         player.stop();
-        while (!player.isLibraryIdle())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        runEventLoopUntil([&] { return player.isLibraryIdle(); }, 5000);
     }
-    state.counters["cpu_percent"] = sound > 0 ? 100.0 * cpu / sound : 0.0;
+    state.counters["cpu_cores"] = wall > 0 ? cpu / wall : 0.0;
+    // The pairs the sound system took per second of wall time: the rate when it keeps up.
+    state.counters["pairs_per_s"] = wall > 0 ? sound * Rate / wall : 0.0;
     state.counters["underruns"] = static_cast<double>(underruns);
 }
 
@@ -133,13 +159,13 @@ void pulsePlayback(benchmark::State& state) {
     scope::PulseSoundLibrary library;
     playThrough(state, library, "Scope-192000");
 }
-BENCHMARK(pulsePlayback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(pulsePlayback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void portAudioPlayback(benchmark::State& state) {
     setenv("PULSE_SINK", "scope_192000", 1);
     scope::PortAudioSoundLibrary library;
     playThrough(state, library, "pulse");
 }
-BENCHMARK(portAudioPlayback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(portAudioPlayback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
