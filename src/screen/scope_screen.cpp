@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <utility>
 
 #include "screen/screen_overlay.h"
@@ -22,6 +23,8 @@ ScopeScreen::ScopeScreen(QWidget* parent)
     // The last mouse x must follow the mouse even while no button is held.
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
+    m_pending.reserve(PendingLimit);
+    m_lastPending.reserve(PendingLimit);
     takeSize(size());
 }
 
@@ -36,13 +39,35 @@ void ScopeScreen::drawSegment(QPoint from, QPoint to, QColor colour) {
 }
 
 void ScopeScreen::drawSegmentRgb(QPoint from, QPoint to, QRgb colour) {
-    const QRgb pixel = colour | 0xFF000000u;
-    const QRect drawn = SegmentPlotter::plot(m_surface, from, to, pixel);
-    if (!drawn.isEmpty())
-        markDirty(drawn);
+    if (m_pending.size() >= PendingLimit)
+        writePending(m_surface, m_pending);
+    m_pending.push_back({from, to, colour | 0xFF000000u});
+    // Every pixel of the segment lies within its ends' rectangle.
+    const QRect bounds = QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))) &
+                         m_surface.rect();
+    if (!bounds.isEmpty())
+        markDirty(bounds);
+}
+
+void ScopeScreen::writePending(QImage& image, std::vector<PendingSegment>& pending) {
+    for (const PendingSegment& segment : pending)
+        SegmentPlotter::plot(image, segment.from, segment.to, segment.pixel);
+    pending.clear();
+}
+
+const QImage& ScopeScreen::surface() const {
+    writePending(m_surface, m_pending);
+    return m_surface;
+}
+
+const QImage& ScopeScreen::lastPicture() const {
+    writePending(m_lastPicture, m_lastPending);
+    return m_lastPicture;
 }
 
 void ScopeScreen::clear() {
+    m_pending.clear();
     m_surface.fill(BackgroundColour);
     ++m_clearCount;
     markDirty(rect());
@@ -52,11 +77,13 @@ void ScopeScreen::keepPicture() {
     // The two images change places, at no cost; the surface that comes back holds an older
     // picture until the clear that must follow.
     std::swap(m_surface, m_lastPicture);
+    std::swap(m_pending, m_lastPending);
     if (m_surface.size() != m_pictureSize)
         m_surface = QImage(m_pictureSize, QImage::Format_RGB32);
 }
 
 void ScopeScreen::paintEvent(QPaintEvent* event) {
+    writePending(m_surface, m_pending);
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawImage(area, held() ? m_heldPicture : m_surface, area);
@@ -129,6 +156,7 @@ void ScopeScreen::takeSize(QSize size) {
     m_surface = QImage(pictureSize, QImage::Format_RGB32);
     m_heldPicture = QImage();
     m_lastPicture = QImage();
+    m_lastPending.clear();
     // A resize clears the screen: the traces drawn at the old size no longer fit it.
     clear();
 }

@@ -6,7 +6,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/engine_types.h"
 
@@ -24,7 +26,11 @@ class ScreenOverlay;
 //
 // Drawing is cheap on purpose: a segment is written straight into the surface's scanlines, and
 // the rectangles of the segments drawn during one turn of the event loop are merged into one
-// update request, which is sent when the event loop comes back.
+// update request, which is sent when the event loop comes back. The writing itself waits until
+// the surface is looked at (a paint, surface()) or PendingLimit segments wait: a clear drops the
+// segments still waiting, which it would have wiped anyway. At a high rate most sweeps begin and
+// end between two paints, and none of their pixels is ever written. A picture kept at a sweep's
+// end keeps its waiting segments with it, written only if it is looked at.
 //
 // Everything here runs on the GUI thread.
 class ScopeScreen : public QWidget {
@@ -33,6 +39,8 @@ class ScopeScreen : public QWidget {
 public:
     // The screen's background, dark green (red 0, green 128, blue 0).
     static constexpr QRgb BackgroundColour = 0xFF008000u;
+    // The most segments that wait to be written: a bound on their memory, whatever the rate.
+    static constexpr std::size_t PendingLimit = 16384;
 
     explicit ScopeScreen(QWidget* parent = nullptr);
     ~ScopeScreen() override;
@@ -54,13 +62,14 @@ public:
     // else) and asks for a repaint of the whole screen.
     void clear();
 
-    const QImage& surface() const { return m_surface; }
+    // The surface with every segment drawn so far written into it.
+    const QImage& surface() const;
     // Keeps the surface as it is, as the last picture, for a clear() that must follow at once:
     // the picture of a sweep that has ended, before anything of the next is drawn.
     void keepPicture();
     // The picture kept last (null before one was kept at this size), and how many clears there
     // have been.
-    const QImage& lastPicture() const { return m_lastPicture; }
+    const QImage& lastPicture() const;
     std::uint64_t clearCount() const { return m_clearCount; }
 
     // What is painted over the surface (the divisions and the cursors), or nothing. A press on
@@ -86,14 +95,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    struct PendingSegment {
+        QPoint from;
+        QPoint to;
+        QRgb pixel;
+    };
+    // Writes `pending` into `image` in order and empties it.
+    static void writePending(QImage& image, std::vector<PendingSegment>& pending);
     void takeSize(QSize size);
     void markDirty(const QRect& rect);
     void flushDirty();
     void noteMouseX(const QMouseEvent* event);
 
     QSize m_pictureSize;
-    QImage m_surface;
-    QImage m_lastPicture;
+    // Written lazily, also from the const accessor: the segments waiting are part of what the
+    // surface holds.
+    mutable QImage m_surface;
+    mutable std::vector<PendingSegment> m_pending;
+    mutable QImage m_lastPicture;
+    mutable std::vector<PendingSegment> m_lastPending;
     std::uint64_t m_clearCount = 0;
     // Pixels drawn since the last update request, and whether a request is already on its way.
     QRect m_dirty;

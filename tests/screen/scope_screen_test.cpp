@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "screen/scope_screen.h"
+#include "screen/segment_plotter.h"
 #include "test_support.h"
 
 namespace scope {
@@ -121,6 +123,48 @@ TEST_F(ScopeScreenTest, EachSegmentCoversExactlyItsLinePixelsInsideTheScreen) {
         for (const auto& [x, y] : expected)
             EXPECT_EQ(screen.surface().pixel(x, y), c.expected);
     }
+}
+
+// Segments are written when the surface is looked at, in the order they were drawn, with at most
+// a bounded number waiting: many short overlapping segments of two colours, looked at only at the
+// end, a paint in the middle, and a clear that drops the long yellow ones waiting before it, give
+// the picture that writing each at once gives, on the surface, on the window and in a picture kept.
+TEST_F(ScopeScreenTest, SegmentsWaitingToBeWrittenGiveThePictureOfSegmentsWrittenAtOnce) {
+    constexpr QRgb Yellow = 0xFFFFFF00u;
+    QImage eager(518, 243, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int low, int high) {
+        seed = seed * 1664525u + 1013904223u;
+        return low + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(high - low + 1));
+    };
+    const auto drawBoth = [&](int count, int reach, bool yellow) {
+        for (int i = 0; i < count; ++i) {
+            const QPoint from(next(-20, 540), next(-20, 265));
+            const QPoint to = from + QPoint(next(-reach, reach), next(-reach, reach));
+            const QRgb colour = yellow ? Yellow : (i % 3 == 0) ? Blue : Red;
+            screen.drawSegmentRgb(from, to, colour);
+            SegmentPlotter::plot(eager, from, to, colour);
+        }
+    };
+    drawBoth(100, 300, true);
+    screen.clear();
+    eager.fill(ScopeScreen::BackgroundColour);
+    drawBoth(static_cast<int>(2 * ScopeScreen::PendingLimit) + 77, 3, false);
+    ASSERT_EQ(shown(), eager);
+    drawBoth(500, 3, false);
+    EXPECT_EQ(screen.surface(), eager);
+    EXPECT_EQ(shown(), eager);
+
+    // A picture kept at a sweep's end keeps the segments that wait with it; the clear that follows
+    // starts the next picture empty.
+    drawBoth(700, 3, false);
+    const QImage kept = eager.copy();
+    screen.keepPicture();
+    screen.clear();
+    eager.fill(ScopeScreen::BackgroundColour);
+    drawBoth(300, 3, false);
+    EXPECT_EQ(screen.lastPicture(), kept);
+    EXPECT_EQ(screen.surface(), eager);
 }
 
 TEST_F(ScopeScreenTest, ClearWipesTheSurfaceAndTheWindow) {
