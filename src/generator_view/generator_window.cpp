@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "generator/generator_line.h"
+#include "language/program_translation.h"
 
 namespace scope {
 
@@ -63,6 +64,8 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     , m_player(library) {
     setObjectName(QStringLiteral("generatorWindow"));
     setWindowTitle(tr("Генератор"));
+    // The number fields write and read figures as the rest of the program does.
+    setLocale(numberLocale());
     auto* layout = new QVBoxLayout(this);
     auto* channels = new QHBoxLayout;
     m_channels[0] = buildChannel(tr("Левый канал"));

@@ -27,6 +27,13 @@ Language currentLanguage() {
     return languageNamed(code).value_or(Language::Russian);
 }
 
+QLocale numberLocale() {
+    QLocale locale = decimalSeparator() == u',' ? QLocale(QLocale::Russian, QLocale::Russia)
+                                                : QLocale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 QChar decimalSeparator() {
     const QString separator = QCoreApplication::translate("scope::Numbers", ",", "decimal separator");
     return separator.isEmpty() ? QChar(u',') : separator.front();

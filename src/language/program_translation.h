@@ -2,6 +2,8 @@
 
 #include "language/language.h"
 
+#include <QLocale>
+
 class QTranslator;
 
 namespace scope {
@@ -24,5 +26,10 @@ Language currentLanguage();
 // The decimal separator of the program's language, as the figures of the window write it: a comma
 // in Russian, a point in English.
 QChar decimalSeparator();
+
+// The locale that the number fields of the program's windows write and read their figures in:
+// Russian or English as the program speaks, so with the decimal separator above, and without
+// group separators.
+QLocale numberLocale();
 
 } // namespace scope

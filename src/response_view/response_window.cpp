@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "language/program_translation.h"
 #include "response_view/response_plot.h"
 
 namespace scope {
@@ -35,6 +36,8 @@ ResponseWindow::ResponseWindow(QWidget* owner, LibraryFactory libraryFactory)
     , m_libraryFactory(std::move(libraryFactory)) {
     setObjectName(QStringLiteral("responseWindow"));
     setWindowTitle(tr("АЧХ и ФЧХ"));
+    // The number fields write and read figures as the rest of the program does.
+    setLocale(numberLocale());
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_output = new QComboBox(this);

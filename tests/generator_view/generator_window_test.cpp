@@ -1,16 +1,20 @@
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSettings>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fake_sound_library.h"
 #include "generator/signal_generator.h"
 #include "generator_view/generator_window.h"
+#include "language/program_translation.h"
 #include "support/wait_until.h"
 
 namespace scope {
@@ -40,6 +44,20 @@ std::vector<std::int16_t> expectedPairs(const GeneratorSettings& settings, std::
     std::vector<std::int16_t> samples(pairs * 2);
     generator.generate(samples.data(), pairs);
     return samples;
+}
+
+// Every number field with decimals of `window` writes its figure with `separator` and never with
+// `other`; false when the window has no such field.
+bool fieldsWriteSeparator(const QWidget& window, QChar separator, QChar other) {
+    bool any = false;
+    for (const QDoubleSpinBox* field : window.findChildren<QDoubleSpinBox*>()) {
+        if (field->decimals() == 0)
+            continue;
+        any = true;
+        EXPECT_TRUE(field->text().contains(separator)) << field->text().toStdString();
+        EXPECT_FALSE(field->text().contains(other)) << field->text().toStdString();
+    }
+    return any;
 }
 
 class GeneratorWindowTest : public ::testing::Test {
@@ -222,6 +240,19 @@ TEST_F(GeneratorWindowTest, TheChoicesAreRememberedAndAnUnknownOutputIsTold) {
     ASSERT_EQ(titles.size(), 1U);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Headphones")));
     EXPECT_EQ(window->outputName(), QString());
+}
+
+// The number fields write figures as the program's other texts do: a decimal comma in Russian, a
+// point in English.
+TEST_F(GeneratorWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
+    for (const auto& [language, separator, other] :
+         {std::tuple{Language::Russian, u',', u'.'}, std::tuple{Language::English, u'.', u','}}) {
+        QTranslator translator;
+        ASSERT_TRUE(installProgramTranslation(translator, language));
+        FakeSoundLibrary ownLibrary;
+        const GeneratorWindow fresh(ownLibrary);
+        EXPECT_TRUE(fieldsWriteSeparator(fresh, separator, other));
+    }
 }
 
 } // namespace

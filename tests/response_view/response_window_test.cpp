@@ -1,11 +1,15 @@
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "capture/sound_system.h"
+#include "language/program_translation.h"
 #include "response_view/response_plot.h"
 #include "response_view/response_window.h"
 
@@ -22,6 +26,20 @@ FrequencyResponse someResponse() {
 
 ResponseWindow::LibraryFactory noLibrary() {
     return [] { return makeSoundLibrary(SoundSystem::Pulse); };
+}
+
+// Every number field with decimals of `window` writes its figure with `separator` and never with
+// `other`; false when the window has no such field.
+bool fieldsWriteSeparator(const QWidget& window, QChar separator, QChar other) {
+    bool any = false;
+    for (const QDoubleSpinBox* field : window.findChildren<QDoubleSpinBox*>()) {
+        if (field->decimals() == 0)
+            continue;
+        any = true;
+        EXPECT_TRUE(field->text().contains(separator)) << field->text().toStdString();
+        EXPECT_FALSE(field->text().contains(other)) << field->text().toStdString();
+    }
+    return any;
 }
 
 TEST(ResponseWindowTest, AMeasurementShowsItsDelayAndPointsAndExportsTheTrustedOnes) {
@@ -68,6 +86,18 @@ TEST(ResponseWindowTest, AFailedMeasurementSaysWhyAndKeepsTheLastResponse) {
             << window.status()->text().toStdString();
         ASSERT_TRUE(window.response().has_value());
         EXPECT_EQ(window.response()->delayPairs, 12);
+    }
+}
+
+// The number fields write figures as the program's other texts do: a decimal comma in Russian, a
+// point in English.
+TEST(ResponseWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
+    for (const auto& [language, separator, other] :
+         {std::tuple{Language::Russian, u',', u'.'}, std::tuple{Language::English, u'.', u','}}) {
+        QTranslator translator;
+        ASSERT_TRUE(installProgramTranslation(translator, language));
+        const ResponseWindow window(nullptr, noLibrary());
+        EXPECT_TRUE(fieldsWriteSeparator(window, separator, other));
     }
 }
 
