@@ -930,10 +930,6 @@ the file %2 is still being read</translation>
         <translation>Measuring: a sweep of %1 s…</translation>
     </message>
     <message>
-        <source>Задержка между каналами: %1 пар (%2 мс), убрана из фазы. Надёжных точек: %3 из %4; бледные — низкая когерентность или нет сигнала.</source>
-        <translation>Delay between the channels: %1 pairs (%2 ms), removed from the phase. Trusted points: %3 of %4; pale ones: low coherence or no signal.</translation>
-    </message>
-    <message>
         <source>Звуковая система не отвечает</source>
         <translation>The sound system does not answer</translation>
     </message>
@@ -984,6 +980,18 @@ the file %2 is still being read</translation>
     <message>
         <source>CSV (*.csv)</source>
         <translation>CSV (*.csv)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n пар</source>
+        <comment>the delay between the channels</comment>
+        <translation>
+            <numerusform>%n pair</numerusform>
+            <numerusform>%n pairs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Задержка между каналами: %1 (%2 мс), убрана из фазы. Надёжных точек: %3 из %4; бледные — низкая когерентность или нет сигнала.</source>
+        <translation>Delay between the channels: %1 (%2 ms), removed from the phase. Trusted points: %3 of %4; pale ones: low coherence or no signal.</translation>
     </message>
 </context>
 <context>

@@ -42,4 +42,16 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>scope::ResponseWindow</name>
+    <message numerus="yes">
+        <source>%n пар</source>
+        <comment>the delay between the channels</comment>
+        <translation>
+            <numerusform>%n пара</numerusform>
+            <numerusform>%n пары</numerusform>
+            <numerusform>%n пар</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

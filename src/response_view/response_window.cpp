@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "language/program_translation.h"
 #include "response_view/response_plot.h"
@@ -154,12 +156,18 @@ void ResponseWindow::showOutcome(const ResponseOutcome& outcome, const ResponseR
     int trusted = 0;
     for (const ResponsePoint& point : m_response->points)
         trusted += point.trusted ? 1 : 0;
-    m_status->setText(tr("Задержка между каналами: %1 пар (%2 мс), убрана из фазы. Надёжных точек: %3 из %4; "
-                         "бледные — низкая когерентность или нет сигнала.")
-                          .arg(m_response->delayPairs)
-                          .arg(QString::number(m_response->delaySeconds * 1000, 'f', 3).replace(u'.', u','))
-                          .arg(trusted)
-                          .arg(m_response->points.size()));
+    // The delay may be negative (the device's channel ahead): the sign goes before the count,
+    // whose word follows the count's size.
+    const std::int64_t delay = m_response->delayPairs;
+    const QString pairs = (delay < 0 ? QStringLiteral("-") : QString()) +
+                          tr("%n пар", "the delay between the channels", static_cast<int>(std::abs(delay)));
+    m_status->setText(
+        tr("Задержка между каналами: %1 (%2 мс), убрана из фазы. Надёжных точек: %3 из %4; "
+           "бледные — низкая когерентность или нет сигнала.")
+            .arg(pairs)
+            .arg(QString::number(m_response->delaySeconds * 1000, 'f', 3).replace(u'.', decimalSeparator()))
+            .arg(trusted)
+            .arg(m_response->points.size()));
 }
 
 QString ResponseWindow::failureText(const ResponseOutcome& outcome) const {

@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <tuple>
 
@@ -98,6 +99,36 @@ TEST(ResponseWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
         ASSERT_TRUE(installProgramTranslation(translator, language));
         const ResponseWindow window(nullptr, noLibrary());
         EXPECT_TRUE(fieldsWriteSeparator(window, separator, other));
+    }
+}
+
+// The delay's count takes the word its size asks for, with its sign before it, and its
+// milliseconds the program's decimal separator, in each language.
+TEST(ResponseWindowTest, TheDelayIsCountedInTheLanguagesWords) {
+    struct Case {
+        Language language;
+        std::int64_t delay;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Language::Russian, 1, "Задержка между каналами: 1 пара (0,021 мс)"},
+        {Language::Russian, -3, "Задержка между каналами: -3 пары (-0,063 мс)"},
+        {Language::Russian, 0, "Задержка между каналами: 0 пар (0,000 мс)"},
+        {Language::Russian, 25, "Задержка между каналами: 25 пар (0,521 мс)"},
+        {Language::English, 1, "Delay between the channels: 1 pair (0.021 ms)"},
+        {Language::English, -12, "Delay between the channels: -12 pairs (-0.250 ms)"},
+    };
+    for (const Case& c : cases) {
+        QTranslator translator;
+        ASSERT_TRUE(installProgramTranslation(translator, c.language));
+        ResponseWindow window(nullptr, noLibrary());
+        ResponseOutcome outcome;
+        outcome.response = someResponse();
+        outcome.response->delayPairs = c.delay;
+        outcome.response->delaySeconds = static_cast<double>(c.delay) / 48000.0;
+        window.showOutcome(outcome, window.request());
+        EXPECT_TRUE(window.status()->text().startsWith(QString::fromUtf8(c.text)))
+            << window.status()->text().toStdString();
     }
 }
 
