@@ -1,4 +1,3 @@
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QSettings>
 #include <QTranslator>
@@ -15,6 +14,7 @@
 #include "generator/signal_generator.h"
 #include "generator_view/generator_window.h"
 #include "language/program_translation.h"
+#include "support/number_fields.h"
 #include "support/wait_until.h"
 
 namespace scope {
@@ -44,20 +44,6 @@ std::vector<std::int16_t> expectedPairs(const GeneratorSettings& settings, std::
     std::vector<std::int16_t> samples(pairs * 2);
     generator.generate(samples.data(), pairs);
     return samples;
-}
-
-// Every number field with decimals of `window` writes its figure with `separator` and never with
-// `other`; false when the window has no such field.
-bool fieldsWriteSeparator(const QWidget& window, QChar separator, QChar other) {
-    bool any = false;
-    for (const QDoubleSpinBox* field : window.findChildren<QDoubleSpinBox*>()) {
-        if (field->decimals() == 0)
-            continue;
-        any = true;
-        EXPECT_TRUE(field->text().contains(separator)) << field->text().toStdString();
-        EXPECT_FALSE(field->text().contains(other)) << field->text().toStdString();
-    }
-    return any;
 }
 
 class GeneratorWindowTest : public ::testing::Test {
@@ -251,7 +237,7 @@ TEST_F(GeneratorWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
         ASSERT_TRUE(installProgramTranslation(translator, language));
         FakeSoundLibrary ownLibrary;
         const GeneratorWindow fresh(ownLibrary);
-        EXPECT_TRUE(fieldsWriteSeparator(fresh, separator, other));
+        EXPECT_TRUE(test::fieldsWriteSeparator(fresh, separator, other));
     }
 }
 

@@ -1,4 +1,3 @@
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -13,6 +12,7 @@
 #include "language/program_translation.h"
 #include "response_view/response_plot.h"
 #include "response_view/response_window.h"
+#include "support/number_fields.h"
 
 namespace scope {
 namespace {
@@ -27,20 +27,6 @@ FrequencyResponse someResponse() {
 
 ResponseWindow::LibraryFactory noLibrary() {
     return [] { return makeSoundLibrary(SoundSystem::Pulse); };
-}
-
-// Every number field with decimals of `window` writes its figure with `separator` and never with
-// `other`; false when the window has no such field.
-bool fieldsWriteSeparator(const QWidget& window, QChar separator, QChar other) {
-    bool any = false;
-    for (const QDoubleSpinBox* field : window.findChildren<QDoubleSpinBox*>()) {
-        if (field->decimals() == 0)
-            continue;
-        any = true;
-        EXPECT_TRUE(field->text().contains(separator)) << field->text().toStdString();
-        EXPECT_FALSE(field->text().contains(other)) << field->text().toStdString();
-    }
-    return any;
 }
 
 TEST(ResponseWindowTest, AMeasurementShowsItsDelayAndPointsAndExportsTheTrustedOnes) {
@@ -98,7 +84,7 @@ TEST(ResponseWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
         QTranslator translator;
         ASSERT_TRUE(installProgramTranslation(translator, language));
         const ResponseWindow window(nullptr, noLibrary());
-        EXPECT_TRUE(fieldsWriteSeparator(window, separator, other));
+        EXPECT_TRUE(test::fieldsWriteSeparator(window, separator, other));
     }
 }
 
