@@ -14,9 +14,9 @@ namespace scope {
 namespace {
 
 // The fragment size asked of the server, in microseconds: small enough that the first block of
-// a capture comes promptly and the traces follow the sound within a frame of the screen (25 a
-// second), large enough that the library's thread wakes only about 25 times a second; at 192 kHz
-// 20 ms fragments cost that thread twice the processor time.
+// a capture comes promptly and the traces follow the sound within a few hundredths of a second,
+// large enough that the library's thread wakes only about 25 times a second; at 192 kHz 20 ms
+// fragments cost that thread twice the processor time.
 constexpr pa_usec_t FragmentUsec = 40000;
 
 // What the connection to the server may hold beyond the stream's own buffer (the socket's
