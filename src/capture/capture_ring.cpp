@@ -41,19 +41,21 @@ void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInf
 void CaptureRing::markLossBefore(const BlockInfo& info) {
     // A bare overflow flag says that something was lost, not how much: at least one pair.
     const std::int64_t missed = std::max<std::int64_t>(info.missedPairs, 0);
-    const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0) + missed;
-    const std::int64_t lost = m_clock.lostBefore(info.streamTime, reported, info.arrivalGap);
-    if (lost <= 0)
+    const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0);
+    const StreamClockCheck::Loss loss = m_clock.lostBefore(info.streamTime, reported, info.arrivalGap, missed);
+    if (loss.pairs <= 0)
         return;
-    // A bare overflow flag is the least that was lost, unless the clock counted more. So is
-    // anything counted after the program read too late: the server may still drop part of what it
-    // says it holds for the program, and PipeWire drops all of it.
-    const bool bound = missed > 0 || (lost == reported && info.overflowed && info.lostPairs <= 0);
+    // Pairs the server dropped after the program read too late are a bound (the server may drop
+    // part of what it says it holds for the program, and PipeWire drops all of it), and so is
+    // whatever the clock adds to such a stall. So is a bare overflow flag, unless the clock
+    // counted more.
+    const bool stall = loss.atLeast;
+    const bool bound = stall || (loss.pairs == reported && info.overflowed && info.lostPairs <= 0);
     // The pair the last block began does not go on in this one: the loss cut it, and counts it
     // (a hole as the library reports it, a shortfall against the clock, a bound). Its bytes are
     // dropped, so that no pair is made of samples from both sides of the gap.
     m_splitSize = 0;
-    markGap(lost, missed > 0 ? LossCause::ProgramBehind : LossCause::SoundSystem, bound);
+    markGap(loss.pairs, stall ? LossCause::ProgramBehind : LossCause::SoundSystem, bound);
 }
 
 void CaptureRing::streamEnded(int code) {

@@ -145,11 +145,11 @@ TEST(CaptureRing, ALossTheLibraryCannotCountIsTheLeastThatWasLost) {
          {.lostPairs = 40, .overflowed = true},
          {40, LossCause::SoundSystem, false}},
         {"pairs read too late", {.missedPairs = 300}, {300, LossCause::ProgramBehind, true}},
-        // The clock counted more than the bound after a wait: its count stands, still as the
-        // least, since the server may drop part of what it says it holds.
+        // The clock counted more than the bound after a wait: its count less its tolerance (a
+        // quarter of a second) stands, still as the least, since its stamps swing.
         {"pairs read too late, more by the clock",
          {.streamTime = 8.0, .missedPairs = 300, .arrivalGap = 3.0},
-         {2990, LossCause::ProgramBehind, true}},
+         {2740, LossCause::ProgramBehind, true}},
         {"an overflow flag, more by the clock",
          {.streamTime = 8.0, .overflowed = true, .arrivalGap = 3.0},
          {2990, LossCause::SoundSystem, false}},

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/stream_clock_check.h"
@@ -89,7 +90,7 @@ TEST(StreamClockCheck, CountsPairsMissingAgainstTheStreamClock) {
         check.reset(Rate);
         std::vector<std::int64_t> lost;
         for (const Block& block : c.blocks) {
-            lost.push_back(check.lostBefore(block.streamTime, block.reported));
+            lost.push_back(check.lostBefore(block.streamTime, block.reported).pairs);
             check.advance(block.pairs);
         }
         EXPECT_EQ(lost, c.expectedLost);
@@ -109,9 +110,9 @@ TEST(StreamClockCheck, SlowDriftDoesNotAddUpAcrossGaps) {
     for (int i = 0; i < 20000; ++i) {
         if (i == 15000) {
             time += 1.0; // a real gap of one second
-            gapLoss = check.lostBefore(time, 0);
+            gapLoss = check.lostBefore(time, 0).pairs;
         } else {
-            total += check.lostBefore(time, 0);
+            total += check.lostBefore(time, 0).pairs;
         }
         check.advance(480);
         time += 480.0 / Rate * stretch;
@@ -181,43 +182,124 @@ TEST(StreamClockCheck, LooksForSilentLossesOnlyAcrossAWaitForData) {
         check.reset(Rate);
         std::vector<std::int64_t> lost;
         for (const WaitedBlock& block : c.blocks) {
-            lost.push_back(check.lostBefore(block.streamTime, 0, block.arrivalGap));
+            lost.push_back(check.lostBefore(block.streamTime, 0, block.arrivalGap).pairs);
             check.advance(block.pairs);
         }
         EXPECT_EQ(lost, c.expectedLost);
     }
 }
 
+// A block after a stall that the library can only bound: its stamp, its wait, the library's
+// bound and its pairs.
+struct StallBlock {
+    double streamTime;
+    double arrivalGap;
+    std::int64_t bound;
+    std::int64_t pairs;
+};
+
+struct StallCase {
+    const char* name;
+    std::vector<StallBlock> blocks;
+    // What lostBefore returns for each block: the pairs and whether they are a bound.
+    std::vector<std::pair<std::int64_t, bool>> expected;
+    // The pairs really lost; a bound told must stay at or below them.
+    std::int64_t lost;
+};
+
+std::vector<StallCase> stallCases() {
+    const std::int64_t tolerance = Rate / 4;
+    const std::int64_t eight = 8 * Rate;
+    std::vector<StallCase> cases = {
+        // The first block after 8 s shows the whole stall: the clock's count less its tolerance.
+        {"the clock shows the stall at once",
+         {{1.0, 0.01, 0, 480}, {9.01, 8.0, 100000, 480}},
+         {{0, false}, {eight - tolerance, true}},
+         eight},
+        // The stamps put the stall 0.1 s longer than it was: what is told still holds as a bound.
+        {"stamps 0.1 s late",
+         {{1.0, 0.01, 0, 480}, {9.11, 8.0, 100000, 480}},
+         {{0, false}, {eight + Rate / 10 - tolerance, true}},
+         eight},
+        {"a bound above the clock's count",
+         {{1.0, 0.01, 0, 480}, {2.01, 8.0, 100000, 480}},
+         {{0, false}, {100000, true}},
+         100000},
+        // What was on its way before the stall comes first, with the bound; the stream resumes
+        // after a second wait, where the clock sees the stall: only the rest is told.
+        {"the clock shows the stall a few blocks later",
+         {{1.0, 0.01, 0, 480}, {1.01, 8.0, 100000, 480}, {1.02, 0.0, 0, 480}, {1.03, 0.0, 0, 480},
+          {9.04, 0.5, 0, 480}, {9.05, 0.01, 0, 480}},
+         {{0, false}, {100000, true}, {0, false}, {0, false}, {eight - tolerance - 100000, true}, {0, false}},
+         eight},
+        // The clock shows no more than the bound told: nothing more, and nothing at the next wait.
+        {"the clock shows less than the bound",
+         {{1.0, 0.01, 0, 480}, {1.01, 8.0, 7 * Rate, 480}, {7.02, 0.5, 0, 480}, {7.03, 0.5, 0, 480}},
+         {{0, false}, {7 * Rate, true}, {0, false}, {0, false}},
+         7 * Rate},
+    };
+    // A second stall long after the first (11 s of pairs between them) is the clock's alone.
+    StallCase later{"a stall long after a bounded one", {{1.0, 0.01, 0, 480}, {1.01, 8.0, 100000, 4800}},
+                    {{0, false}, {100000, true}}, 100000 + 2 * Rate};
+    double time = 1.11;
+    for (int i = 0; i < 110; ++i, time += 0.1) {
+        later.blocks.push_back({time, 0.1, 0, 4800});
+        later.expected.emplace_back(0, false);
+    }
+    later.blocks.push_back({time + 2.0, 2.0, 0, 480});
+    later.expected.emplace_back(2 * Rate, false);
+    cases.push_back(later);
+    return cases;
+}
+
+TEST(StreamClockCheck, AStallTheLibraryBoundsIsToldOnceAndNeverAboveWhatWasLost) {
+    for (const StallCase& c : stallCases()) {
+        SCOPED_TRACE(c.name);
+        StreamClockCheck check;
+        check.reset(Rate);
+        std::vector<std::pair<std::int64_t, bool>> told;
+        std::int64_t bounded = 0;
+        for (const StallBlock& block : c.blocks) {
+            const StreamClockCheck::Loss loss = check.lostBefore(block.streamTime, 0, block.arrivalGap, block.bound);
+            told.emplace_back(loss.pairs, loss.atLeast);
+            bounded += loss.atLeast ? loss.pairs : 0;
+            check.advance(block.pairs);
+        }
+        EXPECT_EQ(told, c.expected);
+        EXPECT_LE(bounded, c.lost);
+    }
+}
+
 TEST(StreamClockCheck, AReportedLossCountsWithoutAWait) {
     StreamClockCheck check;
     check.reset(Rate);
-    EXPECT_EQ(check.lostBefore(1.0, 0, 0.01), 0);
+    EXPECT_EQ(check.lostBefore(1.0, 0, 0.01).pairs, 0);
     check.advance(480);
-    EXPECT_EQ(check.lostBefore(1.01, 37, 0.01), 37);
+    EXPECT_EQ(check.lostBefore(1.01, 37, 0.01).pairs, 37);
 }
 
 TEST(StreamClockCheck, AResetStartsANewCapture) {
     StreamClockCheck check;
     check.reset(Rate);
-    EXPECT_EQ(check.lostBefore(100.0, 0), 0);
+    EXPECT_EQ(check.lostBefore(100.0, 0).pairs, 0);
     check.advance(480);
     // A new capture whose clock starts elsewhere, with nothing counted yet: no loss.
     check.reset(44100);
-    EXPECT_EQ(check.lostBefore(2.0, 0), 0);
+    EXPECT_EQ(check.lostBefore(2.0, 0).pairs, 0);
     check.advance(441);
-    EXPECT_EQ(check.lostBefore(2.01, 0), 0);
+    EXPECT_EQ(check.lostBefore(2.01, 0).pairs, 0);
     check.advance(441);
-    EXPECT_EQ(check.lostBefore(3.02, 0), 44100);
+    EXPECT_EQ(check.lostBefore(3.02, 0).pairs, 44100);
 }
 
 TEST(StreamClockCheck, WithoutARateOnlyReportsPassThrough) {
     StreamClockCheck check;
     check.reset(0);
-    EXPECT_EQ(check.lostBefore(0.0, 0), 0);
+    EXPECT_EQ(check.lostBefore(0.0, 0).pairs, 0);
     check.advance(480);
-    EXPECT_EQ(check.lostBefore(50.0, 0), 0);
-    EXPECT_EQ(check.lostBefore(51.0, 12), 12);
-    EXPECT_EQ(check.lostBefore(52.0, -4), 0);
+    EXPECT_EQ(check.lostBefore(50.0, 0).pairs, 0);
+    EXPECT_EQ(check.lostBefore(51.0, 12).pairs, 12);
+    EXPECT_EQ(check.lostBefore(52.0, -4).pairs, 0);
 }
 
 } // namespace
