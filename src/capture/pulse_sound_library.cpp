@@ -14,8 +14,10 @@ namespace scope {
 namespace {
 
 // The fragment size asked of the server, in microseconds: small enough that the first block of
-// a capture comes promptly and the traces follow the sound closely.
-constexpr pa_usec_t FragmentUsec = 20000;
+// a capture comes promptly and the traces follow the sound within a few hundredths of a second,
+// large enough that the library's thread wakes only about 25 times a second; at 192 kHz 20 ms
+// fragments cost that thread twice the processor time.
+constexpr pa_usec_t FragmentUsec = 40000;
 
 // What the connection to the server may hold beyond the stream's own buffer (the socket's
 // buffer, a fragment on its way), in microseconds. A pause in reading longer than the buffer
@@ -25,7 +27,7 @@ constexpr pa_usec_t TransportSlackUsec = 500000;
 // How far the server's own account of the source's latency may rise above its lowest in this
 // capture before the server counts as having held the stream back (a paused server hands over,
 // late, what it never captured in time), in microseconds. The source latency of a stream with
-// 20 ms fragments stays within a few fragments; a held-back stream's rises by the whole pause.
+// 40 ms fragments stays within a few fragments; a held-back stream's rises by the whole pause.
 // A rewinding sink moves its monitor's latency by its whole buffer too, but data keeps coming
 // meanwhile: only a rise that follows as long a wait for data counts.
 constexpr pa_usec_t HeldBackUsec = 250000;

@@ -45,7 +45,7 @@ public:
     // server's default source.
     void selectInput(int index) override;
     // Connects a stereo 16-bit record stream at `rate` to the chosen source and waits until it
-    // runs. Fragments of about 20 ms are asked for, so that the first block comes promptly even
+    // runs. Fragments of about 40 ms are asked for, so that the first block comes promptly even
     // from a monitor of an idle output.
     bool start(int rate, CaptureSink& sink) override;
     bool isCapturing() override;
