@@ -1,13 +1,21 @@
 #include "capture/capture_ring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 
 namespace scope {
 
 CaptureRing::CaptureRing(std::size_t capacityPairs)
-    : m_ring(capacityPairs) {}
+    : m_ring(capacityPairs) {
+    // Every page of the ring is written once here, on the thread that makes it, so that the
+    // audio thread never waits for the system to map a page on its first lap.
+    const std::array<StereoPair, 4096> silence{};
+    while (const std::size_t room = m_ring.write_available())
+        m_ring.push(silence.data(), std::min(room, silence.size()));
+    m_ring.reset();
+}
 
 void CaptureRing::audioBlock(const void* bytes, std::size_t size, const BlockInfo& info) {
     markLossBefore(info);
