@@ -1,5 +1,6 @@
 #include "capture/capture_recorder.h"
 
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -95,8 +96,13 @@ struct CaptureRecorder::Private {
     QTimer pollTimer;
     QTimer resultPollTimer;
     QTimer stopWatch;
-    // Rests the wakeup for MinDrainSpacingMs after each drain.
+    // Rests the wakeup until MinDrainSpacingMs have passed since the last drain.
     QTimer drainDelay;
+    // Since the last drain woken by the audio thread; invalid before the first.
+    QElapsedTimer sinceDrain;
+    // Whether the wakeup rests after each drain: while blocks come faster than the spacing.
+    // Blocks that come slower wake the recorder as they come, with no rest to end in between.
+    bool restAfterDrain = true;
     // Fires NoSignalTimeoutMs after a start went through, to see whether anything came.
     QTimer signalWatch;
     bool running = false;
@@ -123,8 +129,12 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
     d->stopWatch.setTimerType(Qt::PreciseTimer);
     d->drainDelay.setSingleShot(true);
     connect(&d->drainDelay, &QTimer::timeout, this, [this] {
-        if (d->notifier)
-            d->notifier->setEnabled(true);
+        if (!d->notifier)
+            return;
+        // Nothing came during the rest: blocks come slower than the spacing, and the next one
+        // wakes the recorder when it comes.
+        d->restAfterDrain = d->ring->availablePairs() > 0 || d->ring->hasEnded();
+        d->notifier->setEnabled(true);
     });
     d->stopWatch.setInterval(StopTimeoutMs);
     d->signalWatch.setSingleShot(true);
@@ -143,14 +153,27 @@ CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
 }
 
 void CaptureRecorder::onWake() {
+    // Drains are at least MinDrainSpacingMs apart: a wake sooner rests the notifier for the rest
+    // of the spacing. The eventfd stays readable meanwhile, so the notifier fires at once when it
+    // is enabled again.
+    const qint64 since = d->sinceDrain.isValid() ? d->sinceDrain.elapsed() : MinDrainSpacingMs;
+    if (since < MinDrainSpacingMs) {
+        d->restAfterDrain = true;
+        restWakeup(static_cast<int>(MinDrainSpacingMs - since));
+        return;
+    }
     d->ring->acknowledgeWake();
     deliverPending();
-    // The notifier rests until MinDrainSpacingMs have passed; the eventfd stays readable if data
-    // comes meanwhile, so the notifier fires at once when it is enabled again.
-    if (d->notifier) {
-        d->notifier->setEnabled(false);
-        d->drainDelay.start(MinDrainSpacingMs);
-    }
+    d->sinceDrain.start();
+    if (d->restAfterDrain)
+        restWakeup(MinDrainSpacingMs);
+}
+
+void CaptureRecorder::restWakeup(int milliseconds) {
+    if (!d->notifier)
+        return;
+    d->notifier->setEnabled(false);
+    d->drainDelay.start(milliseconds);
 }
 
 void CaptureRecorder::takeResults() {
@@ -191,6 +214,8 @@ void CaptureRecorder::start(std::int32_t rate, int input) {
     d->ring->reset(pairsPerSecond);
     const std::uint64_t capture = ++d->captureNumber;
     d->running = true;
+    d->sinceDrain.invalidate();
+    d->restAfterDrain = true;
     if (d->ring->wakeFd() >= 0) {
         d->notifier = std::make_unique<QSocketNotifier>(d->ring->wakeFd(), QSocketNotifier::Read);
         connect(d->notifier.get(), &QSocketNotifier::activated, this, &CaptureRecorder::onWake);

@@ -101,6 +101,8 @@ private:
     class ResultMailbox;
     void takeResults();
     void onWake();
+    // Keeps the audio thread's wakeup from firing for `milliseconds`.
+    void restWakeup(int milliseconds);
     void openFinished(bool opened, int code, const std::vector<std::string>& names);
     void startFinished(std::uint64_t capture, bool started, int code);
     void stopFinished(std::uint64_t stopNumber);
