@@ -50,7 +50,8 @@ void CaptureRing::markLossBefore(const BlockInfo& info) {
     // A bare overflow flag says that something was lost, not how much: at least one pair.
     const std::int64_t missed = std::max<std::int64_t>(info.missedPairs, 0);
     const std::int64_t reported = std::max<std::int64_t>(info.lostPairs, info.overflowed ? 1 : 0);
-    const StreamClockCheck::Loss loss = m_clock.lostBefore(info.streamTime, reported, info.arrivalGap, missed);
+    const StreamClockCheck::Loss loss =
+        m_clock.lostBefore(info.streamTime, reported, info.arrivalGap, missed);
     if (loss.pairs <= 0)
         return;
     // Pairs the server dropped after the program read too late are a bound (the server may drop

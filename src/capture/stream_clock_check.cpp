@@ -57,7 +57,8 @@ StreamClockCheck::Loss StreamClockCheck::lostBefore(double streamTime, std::int6
                                                     double arrivalGap, std::int64_t boundPairs) {
     const std::int64_t reported = std::max<std::int64_t>(reportedPairs, 0);
     const std::int64_t bound = std::max<std::int64_t>(boundPairs, 0);
-    if (m_stallTold > 0 && static_cast<double>(m_position - m_stallPosition) > StallShownWithinSeconds * m_rate)
+    if (m_stallTold > 0 &&
+        static_cast<double>(m_position - m_stallPosition) > StallShownWithinSeconds * m_rate)
         m_stallTold = 0;
     const std::optional<double> missing = shortfall(streamTime, arrivalGap);
     const bool clockSawLoss = missing && *missing > m_tolerancePairs;

@@ -69,7 +69,8 @@ public:
     // library's report and the clock's shortfall, 0 when nothing was lost; a bound where the
     // library gave one (see above).
     Loss lostBefore(double streamTime, std::int64_t reportedPairs,
-                    double arrivalGap = std::numeric_limits<double>::quiet_NaN(), std::int64_t boundPairs = 0);
+                    double arrivalGap = std::numeric_limits<double>::quiet_NaN(),
+                    std::int64_t boundPairs = 0);
 
     // Counts the whole pairs that a block completed, after lostBefore for that block.
     void advance(std::int64_t pairs);

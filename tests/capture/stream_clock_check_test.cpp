@@ -228,8 +228,12 @@ std::vector<StallCase> stallCases() {
         // What was on its way before the stall comes first, with the bound; the stream resumes
         // after a second wait, where the clock sees the stall: only the rest is told.
         {"the clock shows the stall a few blocks later",
-         {{1.0, 0.01, 0, 480}, {1.01, 8.0, 100000, 480}, {1.02, 0.0, 0, 480}, {1.03, 0.0, 0, 480},
-          {9.04, 0.5, 0, 480}, {9.05, 0.01, 0, 480}},
+         {{1.0, 0.01, 0, 480},
+          {1.01, 8.0, 100000, 480},
+          {1.02, 0.0, 0, 480},
+          {1.03, 0.0, 0, 480},
+          {9.04, 0.5, 0, 480},
+          {9.05, 0.01, 0, 480}},
          {{0, false}, {100000, true}, {0, false}, {0, false}, {eight - tolerance - 100000, true}, {0, false}},
          eight},
         // The clock shows no more than the bound told: nothing more, and nothing at the next wait.
@@ -239,8 +243,10 @@ std::vector<StallCase> stallCases() {
          7 * Rate},
     };
     // A second stall long after the first (11 s of pairs between them) is the clock's alone.
-    StallCase later{"a stall long after a bounded one", {{1.0, 0.01, 0, 480}, {1.01, 8.0, 100000, 4800}},
-                    {{0, false}, {100000, true}}, 100000 + 2 * Rate};
+    StallCase later{"a stall long after a bounded one",
+                    {{1.0, 0.01, 0, 480}, {1.01, 8.0, 100000, 4800}},
+                    {{0, false}, {100000, true}},
+                    100000 + 2 * Rate};
     double time = 1.11;
     for (int i = 0; i < 110; ++i, time += 0.1) {
         later.blocks.push_back({time, 0.1, 0, 4800});
@@ -260,7 +266,8 @@ TEST(StreamClockCheck, AStallTheLibraryBoundsIsToldOnceAndNeverAboveWhatWasLost)
         std::vector<std::pair<std::int64_t, bool>> told;
         std::int64_t bounded = 0;
         for (const StallBlock& block : c.blocks) {
-            const StreamClockCheck::Loss loss = check.lostBefore(block.streamTime, 0, block.arrivalGap, block.bound);
+            const StreamClockCheck::Loss loss =
+                check.lostBefore(block.streamTime, 0, block.arrivalGap, block.bound);
             told.emplace_back(loss.pairs, loss.atLeast);
             bounded += loss.atLeast ? loss.pairs : 0;
             check.advance(block.pairs);
