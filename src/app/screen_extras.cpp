@@ -257,9 +257,13 @@ void ScreenExtras::blockTaken(SampleBlock block) {
     m_singleSweepTold = kept;
     m_sweeps.blockTaken(block.size(), m_engine.processedCount(), kept ? 0 : m_engine.sweepPosition());
     m_holdResolved = m_holdTaken;
-    // The held picture's sweep is kept apart, since the history goes on without it.
-    if (m_holdResolved)
-        m_sweeps.keepComplete();
+    if (!m_holdResolved)
+        return;
+    // The held picture's sweep is kept apart, since the history goes on without it, and the
+    // readout reads it at once: the held picture and its readout never change after this.
+    m_sweeps.keepComplete();
+    if (m_overlay->cursorsShown())
+        refresh();
 }
 
 void ScreenExtras::captureRunning(bool running) {
@@ -278,6 +282,8 @@ void ScreenExtras::captureRunning(bool running) {
             m_engine.sweepPosition() >= m_engine.sweepLength() || m_engine.singleSweepHeld();
         const bool lastIsSweep = m_sweepEndClear == m_screen.clearCount() && !m_screen.lastPicture().isNull();
         m_screen.hold(!drawnWhole && lastIsSweep ? m_screen.lastPicture().copy() : m_screen.surface().copy());
+        if (m_overlay->shown())
+            refresh();
     }
 }
 

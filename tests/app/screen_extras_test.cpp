@@ -249,6 +249,9 @@ TEST_F(ScreenExtrasTest, AHoldWaitsForTheSweepToEndThenKeepsItWhileCaptureGoesOn
     ASSERT_TRUE(screen().held());
     const QImage held = shown();
     play(5000);
+    // The overlay's own refresh (five times a second) changes nothing on a held picture: its
+    // readout was read from the held sweep when the hold took it.
+    extras().refresh();
     EXPECT_EQ(shown(), held);
     EXPECT_TRUE(oscilloscope->captureSession()->isRunning());
     // The cursors read the held sweep: pairs 0 to 443.
