@@ -262,7 +262,7 @@ void ScreenExtras::blockTaken(SampleBlock block) {
     // The held picture's sweep is kept apart, since the history goes on without it, and the
     // readout reads it at once: the held picture and its readout never change after this.
     m_sweeps.keepComplete();
-    if (m_overlay->cursorsShown())
+    if (m_overlay->shown())
         refresh();
 }
 
