@@ -366,6 +366,30 @@ Check that the input is on and works at this rate, or choose another rate.</tran
         <source>Нет права на запись в папку %1.</source>
         <translation>No permission to write to the folder %1.</translation>
     </message>
+    <message>
+        <source>Это папка, а не файл.</source>
+        <translation>It is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>Это именованный канал, а не файл; записываются только обычные файлы.</source>
+        <translation>It is a named pipe, not a file; only regular files are written.</translation>
+    </message>
+    <message>
+        <source>Это устройство, а не файл; записываются только обычные файлы.</source>
+        <translation>It is a device, not a file; only regular files are written.</translation>
+    </message>
+    <message>
+        <source>Это не обычный файл; записываются только обычные файлы.</source>
+        <translation>It is not a regular file; only regular files are written.</translation>
+    </message>
+    <message>
+        <source>Папки %1 нет.</source>
+        <translation>The folder %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Файл не открыт для записи.</source>
+        <translation>The file is not open for writing.</translation>
+    </message>
 </context>
 <context>
     <name>scope::ExportLocation</name>
@@ -992,6 +1016,14 @@ the file %2 is still being read</translation>
     <message>
         <source>Задержка между каналами: %1 (%2 мс), убрана из фазы. Надёжных точек: %3 из %4; бледные — низкая когерентность или нет сигнала.</source>
         <translation>Delay between the channels: %1 (%2 ms), removed from the phase. Trusted points: %3 of %4; pale ones: low coherence or no signal.</translation>
+    </message>
+    <message>
+        <source>Канал устройства не следует за опорным от %1 до %2 Гц: проверьте, что устройство включено и его выход подключён.</source>
+        <translation>The device&apos;s channel does not follow the reference from %1 to %2 Hz: check that the device is on and its output connected.</translation>
+    </message>
+    <message>
+        <source>Опорный канал не получил развёртку от %1 до %2 Гц: выход пропал во время развёртки или соединён не с ним.</source>
+        <translation>The reference channel did not take the sweep from %1 to %2 Hz: the output went away during the sweep or is not connected to it.</translation>
     </message>
 </context>
 <context>

@@ -264,12 +264,19 @@ QString lineProblem(const LineError& error) {
                               "level)")
             .arg(part);
     case LineErrorKind::BadNumber:
-        return QStringLiteral(
-                   "\"%1\" is not a number of the kind wanted there (a frequency has at most three "
-                   "decimals and no sign)")
+        return QStringLiteral("\"%1\" is not a number of the kind wanted there (a frequency has no sign, a "
+                              "level may end in dB or %, no exponents)")
             .arg(part);
     case LineErrorKind::OutOfRange:
-        return QStringLiteral("\"%1\" is out of range").arg(part);
+        return QStringLiteral("\"%1\" is out of range: it lies from %2 to %3")
+            .arg(part, QString::number(error.limits.lowest, 'g', 10),
+                 QString::number(error.limits.highest, 'g', 10));
+    case LineErrorKind::TooPrecise:
+        return QStringLiteral("\"%1\" has more decimals than the generator keeps: at most %2")
+            .arg(part)
+            .arg(error.limits.decimals);
+    case LineErrorKind::EmptyPart:
+        return QStringLiteral("\"%1\" has an empty part: a comma at an end, or two side by side").arg(part);
     case LineErrorKind::UnknownOption:
         return QStringLiteral("\"%1\" is none of offset=, duty=, phase=, once and repeat").arg(part);
     case LineErrorKind::NotApplicable:
@@ -296,9 +303,16 @@ std::optional<QString> readGeneratorOptions(const QCommandLineParser& parser, co
     const LineResult result = parseGeneratorLine(parser.value(known.generate).toStdString());
     if (!result.settings)
         return QStringLiteral("--generate: %1").arg(lineProblem(result.error));
-    if (settingsProblem(*result.settings, HighestRate) != SettingsProblem::None)
+    switch (settingsProblem(*result.settings, HighestRate)) {
+    case SettingsProblem::None:
+        break;
+    case SettingsProblem::FrequencyOutOfRange:
         return QStringLiteral("--generate: a frequency is above %1 Hz, half the highest rate")
             .arg(HighestRate / 2);
+    default:
+        // The line's own checks hold every other value within what can be played.
+        return QStringLiteral("--generate: a value is out of its range");
+    }
     options.generate = result.settings;
     return std::nullopt;
 }

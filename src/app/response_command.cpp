@@ -2,13 +2,13 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 
 #include "capture/sound_system.h"
+#include "export/export_file_writer.h"
 #include "response_view/response_measurement.h"
 
 namespace scope {
@@ -76,8 +76,22 @@ QString failureText(const ResponseOutcome& outcome, const ResponseRequest& reque
         return QStringLiteral("pairs were lost while the sweep played; measure again");
     case ResponseFailure::StreamEnded:
         return QStringLiteral("the sound system ended the input or the output") + library;
-    case ResponseFailure::NoStimulus:
-        return QStringLiteral("the right input channel did not take the sweep: loop the output back to it");
+    case ResponseFailure::NoStimulus: {
+        const QString channel = request.deviceChannel == 0 ? QStringLiteral("right") : QStringLiteral("left");
+        if (outcome.unfollowed.octaves() > 0)
+            return QStringLiteral("the reference input channel (%1) did not take the sweep from %2 to %3 Hz: "
+                                  "the output went away during the sweep, or is not looped back to it")
+                .arg(channel, QString::number(outcome.unfollowed.fromHz, 'f', 0),
+                     QString::number(outcome.unfollowed.toHz, 'f', 0));
+        return QStringLiteral(
+                   "the reference input channel (%1) did not take the sweep: loop the output back to it")
+            .arg(channel);
+    }
+    case ResponseFailure::NotFollowed:
+        return QStringLiteral("the device's input channel did not follow the reference from %1 to %2 Hz: "
+                              "check that the device is on and its output connected")
+            .arg(QString::number(outcome.unfollowed.fromHz, 'f', 0),
+                 QString::number(outcome.unfollowed.toHz, 'f', 0));
     case ResponseFailure::Cancelled:
     case ResponseFailure::None:
         break;
@@ -165,6 +179,12 @@ std::optional<int> runResponseCommand(const QStringList& arguments) {
         return BadOptions;
     }
 
+    // A sweep can take a minute: a destination that cannot take the file is told before it.
+    if (const QString problem = destinationProblem(file); !problem.isEmpty()) {
+        complain(QStringLiteral("%1: %2").arg(file, problem));
+        return Failed;
+    }
+
     const auto system = systemFrom(parser);
     if (!system)
         return BadOptions;
@@ -173,14 +193,14 @@ std::optional<int> runResponseCommand(const QStringList& arguments) {
     const ResponseOutcome outcome = measureResponse(*library, *request, cancel);
     if (outcome.failure != ResponseFailure::None || !outcome.response) {
         complain(failureText(outcome, *request));
-        return Failed;
+        // A name that matches no input or output is a wrong command line, as it is in every mode.
+        const bool unknownName = outcome.failure == ResponseFailure::NoSuchInput ||
+                                 outcome.failure == ResponseFailure::NoSuchOutput;
+        return unknownName ? BadOptions : Failed;
     }
-    QSaveFile csv(file);
-    const std::string text = frequencyResponseCsv(*outcome.response);
-    if (!csv.open(QIODevice::WriteOnly) ||
-        csv.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !csv.commit()) {
-        complain(QStringLiteral("%1: %2").arg(file, csv.errorString()));
+    const ExportWriteResult written = writeExportFile(file, frequencyResponseCsv(*outcome.response));
+    if (!written.ok) {
+        complain(QStringLiteral("%1: %2").arg(file, written.reason));
         return Failed;
     }
     std::fprintf(stdout, "delay %lld pairs (%.6f s)\n", static_cast<long long>(outcome.response->delayPairs),

@@ -84,6 +84,16 @@ double readIndexCaptureTime(pa_stream* stream) {
     return negative != 0 ? now + delay : now - delay;
 }
 
+// The flags of a record or playback stream. A device chosen by name is never swapped for another
+// behind the user's back: when it goes away the server ends the stream, and the capture or the
+// playback ends with a word, instead of the server moving it to its default while the windows
+// still name the old one. The default device may move, as the user's choice of default does.
+pa_stream_flags_t streamFlags(bool deviceNamed) {
+    return static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
+                                          PA_STREAM_INTERPOLATE_TIMING |
+                                          (deviceNamed ? PA_STREAM_DONT_MOVE : PA_STREAM_NOFLAGS));
+}
+
 } // namespace
 
 struct PulseSoundLibrary::Private {
@@ -320,8 +330,7 @@ bool PulseSoundLibrary::Private::connectStream(int rate, CaptureSink& captureSin
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(FragmentUsec, &format));
     const char* source = selected >= 0 ? sourceNames[static_cast<std::size_t>(selected)].c_str() : nullptr;
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    const pa_stream_flags_t flags = streamFlags(source != nullptr);
     if (pa_stream_connect_record(stream, source, &attributes, flags) < 0) {
         lastError = pa_context_errno(context);
         return false;
@@ -444,8 +453,7 @@ bool PulseSoundLibrary::Private::connectPlayback(int rate, PlaybackSource& sourc
     attributes.fragsize = static_cast<std::uint32_t>(-1);
     const char* sinkName =
         selectedOutput >= 0 ? sinkNames[static_cast<std::size_t>(selectedOutput)].c_str() : nullptr;
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    const pa_stream_flags_t flags = streamFlags(sinkName != nullptr);
     if (pa_stream_connect_playback(playStream, sinkName, &attributes, flags, nullptr, nullptr) < 0) {
         lastPlaybackError = pa_context_errno(context);
         return false;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sndfile.h>
 
@@ -61,21 +60,19 @@ private:
     int m_fd = -1;
 };
 
-// Where libsndfile writes a WAV: a QSaveFile, so that a failed write never touches the target,
-// and the error number of the first write that failed, taken at once, since libsndfile's own
-// calls may change errno before the writer looks at it.
+// Where libsndfile writes a WAV: the one writer of whole files, so that a failed write never
+// touches the target.
 struct WavTarget {
     explicit WavTarget(const QString& path)
-        : file(path) {}
-    QSaveFile file;
-    int writeError = 0;
+        : writer(path) {}
+    WholeFileWriter writer;
 };
 
 sf_count_t deviceLength(void* device) {
-    return static_cast<WavTarget*>(device)->file.size();
+    return static_cast<WavTarget*>(device)->writer.device().size();
 }
 sf_count_t deviceSeek(sf_count_t offset, int whence, void* device) {
-    QSaveFile& file = static_cast<WavTarget*>(device)->file;
+    QIODevice& file = static_cast<WavTarget*>(device)->writer.device();
     qint64 base = 0;
     if (whence == SEEK_CUR)
         base = file.pos();
@@ -84,18 +81,16 @@ sf_count_t deviceSeek(sf_count_t offset, int whence, void* device) {
     return file.seek(base + offset) ? file.pos() : -1;
 }
 sf_count_t deviceRead(void* data, sf_count_t count, void* device) {
-    return static_cast<WavTarget*>(device)->file.read(static_cast<char*>(data), count);
+    return static_cast<WavTarget*>(device)->writer.device().read(static_cast<char*>(data), count);
 }
 sf_count_t deviceWrite(const void* data, sf_count_t count, void* device) {
     auto* target = static_cast<WavTarget*>(device);
-    errno = 0;
-    const qint64 written = target->file.write(static_cast<const char*>(data), count);
-    if (written != count && target->writeError == 0)
-        target->writeError = errno != 0 ? errno : EIO;
-    return written;
+    const bool written = target->writer.write(
+        std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(count)));
+    return written ? count : 0;
 }
 sf_count_t deviceTell(void* device) {
-    return static_cast<WavTarget*>(device)->file.pos();
+    return static_cast<WavTarget*>(device)->writer.device().pos();
 }
 
 std::int16_t toSample(double fullScaleUnits) {
@@ -338,10 +333,9 @@ QString writePairs(SNDFILE* file, WavTarget& target, std::span<const std::int16_
         }
         if (sf_writef_short(file, interleaved.data(), static_cast<sf_count_t>(count)) !=
                 static_cast<sf_count_t>(count) ||
-            target.writeError != 0) {
-            if (target.writeError != 0)
-                return exportErrorReason(target.writeError, QFileInfo(target.file.fileName()).absolutePath(),
-                                         {});
+            target.writer.failed()) {
+            if (target.writer.failed())
+                return target.writer.result().reason;
             return QCoreApplication::translate("scope::AudioFile", "данные не записаны %1")
                 .arg(libraryWords(file));
         }
@@ -355,11 +349,8 @@ QString writePairs(SNDFILE* file, WavTarget& target, std::span<const std::int16_
 std::optional<QString> writeWavFile(const QString& path, std::span<const std::int16_t> left,
                                     std::span<const std::int16_t> right, std::int32_t rate) {
     WavTarget target(path);
-    const QString folder = QFileInfo(path).absolutePath();
-    // Unbuffered, so that a write that fails fails at once, with its own error number.
-    errno = 0;
-    if (!target.file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return exportErrorReason(errno, folder, target.file.errorString());
+    if (!target.writer.open())
+        return target.writer.result().reason;
     SF_VIRTUAL_IO device{deviceLength, deviceSeek, deviceRead, deviceWrite, deviceTell};
     SF_INFO info{};
     info.samplerate = rate;
@@ -367,26 +358,23 @@ std::optional<QString> writeWavFile(const QString& path, std::span<const std::in
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SndfileHandle file(sf_open_virtual(&device, SFM_WRITE, &info, &target));
     if (!file) {
-        if (target.writeError != 0)
-            return exportErrorReason(target.writeError, folder, {});
+        if (target.writer.failed())
+            return target.writer.result().reason;
         return QCoreApplication::translate("scope::AudioFile", "файл WAV не начат %1")
             .arg(libraryWords(nullptr));
     }
     QString reason = writePairs(file.get(), target, left, right);
     // Closing writes the header's final lengths.
     const int closed = sf_close(file.release());
-    if (reason.isEmpty() && target.writeError != 0)
-        reason = exportErrorReason(target.writeError, folder, {});
+    if (reason.isEmpty() && target.writer.failed())
+        reason = target.writer.result().reason;
     else if (reason.isEmpty() && closed != SF_ERR_NO_ERROR)
         reason = QCoreApplication::translate("scope::AudioFile", "файл WAV не закончен (libsndfile: %1)")
                      .arg(QString::fromUtf8(sf_error_number(closed)));
-    if (!reason.isEmpty()) {
-        target.file.cancelWriting();
+    if (!reason.isEmpty())
         return reason;
-    }
-    errno = 0;
-    if (!target.file.commit())
-        return exportErrorReason(errno, folder, target.file.errorString());
+    if (const ExportWriteResult committed = target.writer.commit(); !committed.ok)
+        return committed.reason;
     return std::nullopt;
 }
 

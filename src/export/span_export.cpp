@@ -1,31 +1,17 @@
 #include "export/span_export.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <string>
 
 namespace scope {
 
-namespace {
-
-ExportWriteResult failed(const QSaveFile& file, const QString& path) {
-    return {false, exportErrorReason(errno, QFileInfo(path).absolutePath(), file.errorString())};
-}
-
-} // namespace
-
 ExportWriteResult writeSpanCsv(const QString& path, std::span<const std::int16_t> left,
                                std::span<const std::int16_t> right, std::int64_t firstPair,
                                std::int32_t rate) {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file, path);
+    WholeFileWriter file(path);
+    if (!file.open())
+        return file.result();
     std::string text = std::string(SpanCsvHeader) + "\r\n";
     const std::size_t pairs = std::min(left.size(), right.size());
     // A line is at most 20 digits of time, a point, nine decimals and two samples.
@@ -47,16 +33,13 @@ ExportWriteResult writeSpanCsv(const QString& path, std::span<const std::int16_t
             *out++ = '\n';
         }
         text.resize(static_cast<std::size_t>(out - text.data()));
-        const auto size = static_cast<qint64>(text.size());
-        if (file.write(text.data(), size) != size)
-            return failed(file, path);
+        if (!file.write(text))
+            return file.commit();
         text.clear();
         if (count < ChunkSamples)
             break;
     }
-    if (!file.commit())
-        return failed(file, path);
-    return {true, {}};
+    return file.commit();
 }
 
 } // namespace scope

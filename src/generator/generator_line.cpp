@@ -72,16 +72,23 @@ std::optional<double> decimal(std::string_view text) {
     return value;
 }
 
+// The places after the point of a plain decimal.
+int decimalPlaces(std::string_view text) {
+    const std::size_t point = text.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+bool allDigits(std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 // Hertz with at most three places, as whole millihertz, read exactly.
 std::optional<std::int64_t> milliHertz(std::string_view text) {
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    const auto allDigits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(),
-                           [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-    };
     if ((whole.empty() && fraction.empty()) || !allDigits(whole) || !allDigits(fraction) ||
         fraction.size() > 3 || whole.size() > 9 || (point != std::string_view::npos && fraction.empty()))
         return std::nullopt;
@@ -105,6 +112,8 @@ public:
         GeneratorSettings settings;
         std::array<bool, 2> named{false, false};
         const std::vector<std::string_view> channels = split(m_lowered, ',');
+        if (std::any_of(channels.begin(), channels.end(), [](std::string_view part) { return part.empty(); }))
+            return fail(LineErrorKind::EmptyPart, line);
         if (channels.size() > 2)
             return fail(LineErrorKind::RepeatedChannel, line);
         for (const std::string_view channel : channels) {
@@ -127,17 +136,39 @@ private:
         m_error = {kind, std::string(part)};
         return {std::nullopt, m_error};
     }
-    bool error(LineErrorKind kind, std::string_view part) {
-        m_error = {kind, std::string(part)};
+    bool error(LineErrorKind kind, std::string_view part, ValueLimits limits = {}) {
+        m_error = {kind, std::string(part), limits};
         return false;
     }
 
+    // `value` (written as `number`, reported as `part`) within `limits` and to its places.
+    bool check(double value, std::string_view number, std::string_view part, const ValueLimits& limits) {
+        if (value < limits.lowest || value > limits.highest)
+            return error(LineErrorKind::OutOfRange, part, limits);
+        if (decimalPlaces(number) > limits.decimals)
+            return error(LineErrorKind::TooPrecise, part, limits);
+        return true;
+    }
+
     bool parseFrequency(std::string_view text, std::int64_t& milliHz) {
+        const std::size_t point = text.find('.');
+        const std::string_view whole = text.substr(0, point);
+        const std::string_view fraction =
+            point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+        // Digits that only a too large or too fine frequency has are told as such.
+        if (!whole.empty() && allDigits(whole) && allDigits(fraction) &&
+            (point == std::string_view::npos || !fraction.empty())) {
+            if (whole.size() > 9)
+                return error(LineErrorKind::OutOfRange, text, FrequencyLimits);
+            if (fraction.size() > 3)
+                return error(LineErrorKind::TooPrecise, text, FrequencyLimits);
+        }
         const std::optional<std::int64_t> value = milliHertz(text);
         if (!value)
             return error(LineErrorKind::BadNumber, text);
-        if (*value < LowestFrequencyMilliHz)
-            return error(LineErrorKind::OutOfRange, text);
+        if (*value < LowestFrequencyMilliHz ||
+            *value > static_cast<std::int64_t>(FrequencyLimits.highest) * 1000)
+            return error(LineErrorKind::OutOfRange, text, FrequencyLimits);
         milliHz = *value;
         return true;
     }
@@ -150,8 +181,8 @@ private:
         const std::optional<double> value = decimal(number);
         if (!value)
             return error(LineErrorKind::BadNumber, text);
-        if (percent ? (*value < 0.0 || *value > 100.0) : (*value > 0.0 || *value < -200.0))
-            return error(LineErrorKind::OutOfRange, text);
+        if (!check(*value, number, text, percent ? LevelPercentLimits : LevelDbfsLimits))
+            return false;
         channel.level = *value;
         channel.levelUnit = percent ? LevelUnit::Percent : LevelUnit::Dbfs;
         return true;
@@ -178,20 +209,20 @@ private:
         if (!value)
             return error(LineErrorKind::BadNumber, option);
         if (key == "offset") {
-            if (*value < -100.0 || *value > 100.0)
-                return error(LineErrorKind::OutOfRange, option);
+            if (!check(*value, text, option, OffsetLimits))
+                return false;
             channel.offsetPercent = *value;
         } else if (key == "duty") {
             if (channel.waveform != Waveform::Square)
                 return error(LineErrorKind::NotApplicable, option);
-            if (*value < 0.0 || *value > 100.0)
-                return error(LineErrorKind::OutOfRange, option);
+            if (!check(*value, text, option, DutyLimits))
+                return false;
             channel.dutyPercent = *value;
         } else {
             if (!right)
                 return error(LineErrorKind::NotApplicable, option);
-            if (*value < 0.0 || *value > 360.0)
-                return error(LineErrorKind::OutOfRange, option);
+            if (!check(*value, text, option, PhaseLimits))
+                return false;
             settings.rightPhaseDegrees = *value;
         }
         return true;
@@ -201,8 +232,8 @@ private:
         const std::optional<double> seconds = decimal(text);
         if (!seconds)
             return error(LineErrorKind::BadNumber, text);
-        if (*seconds < 0.001 || *seconds > 86400.0)
-            return error(LineErrorKind::OutOfRange, text);
+        if (!check(*seconds, text, text, SweepSecondsLimits))
+            return false;
         channel.sweepSeconds = *seconds;
         return true;
     }

@@ -19,13 +19,18 @@ namespace scope {
 //            | "sweep" ":" FREQ ":" FREQ ":" SECONDS [ ":" LEVEL ] { ":" OPTION }
 //            | "left" { ":" OPTION }            the right channel only: as the left
 //   FREQ    := hertz, a decimal with at most three places, from 0.01 (to half the rate)
-//   LEVEL   := NUMBER [ "dB" ]                  dBFS, 0 or below; -6 if none is given
-//            | NUMBER "%"                       percent of full scale, 0 to 100
-//   SECONDS := NUMBER                           a sweep's duration, 0.001 to 86400
-//   OPTION  := "offset=" NUMBER [ "%" ]         DC offset in percent of full scale, -100 to 100
-//            | "duty=" NUMBER [ "%" ]           a square's duty cycle in percent, 0 to 100
+//   LEVEL   := NUMBER [ "dB" ]                  dBFS, -120 to 0, two places; -6 if none is given
+//            | NUMBER "%"                       percent of full scale, 0 to 100, two places
+//   SECONDS := NUMBER                           a sweep's duration, 0.001 to 86400, three places
+//   OPTION  := "offset=" NUMBER [ "%" ]         DC offset in percent of full scale, -100 to 100,
+//                                               two places
+//            | "duty=" NUMBER [ "%" ]           a square's duty cycle in percent, 0 to 100, one
+//                                               place
 //            | "phase=" NUMBER                  the right channel only: degrees it leads the
-//                                               left, 0 to 360
+//                                               left, 0 to 360, one place
+//
+// The ranges and places are the generator window's (ValueLimits): a value outside its range or
+// with more places is refused, never held or rounded.
 //            | "once" | "repeat"                a sweep: played once (the default) or repeated
 //
 // for example "left=sine:1000:-6,right=square:450:-12:duty=25" or
@@ -45,8 +50,13 @@ enum class LineErrorKind : std::uint8_t {
     MissingValue,
     // A number does not read as one, or a frequency has more than three decimal places.
     BadNumber,
-    // A value is outside its range (a level above 0 dBFS, a duty cycle above 100 %, …).
+    // A value is outside its range (a level above 0 dBFS, a duty cycle above 100 %, …): the
+    // error's limits give the range.
     OutOfRange,
+    // A value has more decimals than it is kept to: the error's limits give how many.
+    TooPrecise,
+    // A channel's part is empty: a comma at either end of the line or two side by side.
+    EmptyPart,
     UnknownOption,
     // An option that does not apply here ("phase=" on the left, "duty=" on a sine, …), or "left"
     // on the left channel.
@@ -57,6 +67,8 @@ struct LineError {
     LineErrorKind kind = LineErrorKind::None;
     // The part of the signal line that is wrong, as it was written.
     std::string part;
+    // OutOfRange and TooPrecise: the value's range and decimals.
+    ValueLimits limits{};
 };
 
 struct LineResult {

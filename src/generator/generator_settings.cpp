@@ -24,15 +24,15 @@ SettingsProblem channelProblem(const ChannelSettings& channel, std::int32_t rate
     if (channel.waveform == Waveform::Sweep) {
         if (!frequencyFits(channel.sweepFromMilliHz, rate) || !frequencyFits(channel.sweepToMilliHz, rate))
             return SettingsProblem::FrequencyOutOfRange;
-        if (!within(channel.sweepSeconds, 0.001, 86400.0))
+        if (!within(channel.sweepSeconds, SweepSecondsLimits.lowest, SweepSecondsLimits.highest))
             return SettingsProblem::SweepDurationOutOfRange;
     }
-    if (channel.levelUnit == LevelUnit::Dbfs ? !within(channel.level, -200.0, 0.0)
-                                             : !within(channel.level, 0.0, 100.0))
+    const ValueLimits& level = channel.levelUnit == LevelUnit::Dbfs ? LevelDbfsLimits : LevelPercentLimits;
+    if (!within(channel.level, level.lowest, level.highest))
         return SettingsProblem::LevelOutOfRange;
-    if (!within(channel.offsetPercent, -100.0, 100.0))
+    if (!within(channel.offsetPercent, OffsetLimits.lowest, OffsetLimits.highest))
         return SettingsProblem::OffsetOutOfRange;
-    if (!within(channel.dutyPercent, 0.0, 100.0))
+    if (!within(channel.dutyPercent, DutyLimits.lowest, DutyLimits.highest))
         return SettingsProblem::DutyOutOfRange;
     return SettingsProblem::None;
 }
@@ -50,7 +50,7 @@ SettingsProblem settingsProblem(const GeneratorSettings& settings, std::int32_t 
         if (const SettingsProblem right = channelProblem(settings.right, rate);
             right != SettingsProblem::None)
             return right;
-    if (!within(settings.rightPhaseDegrees, 0.0, 360.0))
+    if (!within(settings.rightPhaseDegrees, PhaseLimits.lowest, PhaseLimits.highest))
         return SettingsProblem::PhaseOutOfRange;
     return SettingsProblem::None;
 }

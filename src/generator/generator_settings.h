@@ -24,6 +24,24 @@ enum class LevelUnit : std::uint8_t { Dbfs, Percent };
 // The lowest frequency the generator plays, in millihertz; the highest is half the rate.
 inline constexpr std::int64_t LowestFrequencyMilliHz = 10;
 
+// The range of a value of the settings and the decimals it is kept to: what the generator's
+// window shows and plays, so that a value given in any other way is taken exactly or refused,
+// never rounded or held within its range without a word.
+struct ValueLimits {
+    double lowest;
+    double highest;
+    int decimals;
+};
+inline constexpr ValueLimits LevelDbfsLimits{-120.0, 0.0, 2};
+inline constexpr ValueLimits LevelPercentLimits{0.0, 100.0, 2};
+inline constexpr ValueLimits OffsetLimits{-100.0, 100.0, 2};
+inline constexpr ValueLimits DutyLimits{0.0, 100.0, 1};
+inline constexpr ValueLimits PhaseLimits{0.0, 360.0, 1};
+inline constexpr ValueLimits SweepSecondsLimits{0.001, 86400.0, 3};
+// Frequencies in hertz, to the millihertz; the highest a sound card can play, which the rate in
+// use lowers to its half.
+inline constexpr ValueLimits FrequencyLimits{0.01, 96000.0, 3};
+
 // One channel's settings. Frequencies are whole millihertz, so that a setting is exact and the
 // phase can be kept in integers.
 struct ChannelSettings {

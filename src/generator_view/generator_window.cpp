@@ -339,9 +339,23 @@ void GeneratorWindow::updateRows() {
 
 void GeneratorWindow::settingsEdited() {
     updateRows();
-    if (m_generator && m_playing && !m_stopping)
-        m_generator->setSettings(settings());
+    if (m_generator && m_playing && !m_stopping) {
+        // What the rate in use cannot play is refused while playing as at a start, and the
+        // fields go back to what plays: the window never shows one signal and plays another.
+        const GeneratorSettings wanted = settings();
+        if (settingsProblem(wanted, m_generator->rate()) == SettingsProblem::FrequencyOutOfRange) {
+            setSettings(m_generator->settings());
+            message(tr("Генератор"), frequencyRangeText(m_generator->rate()));
+            return;
+        }
+        m_generator->setSettings(wanted);
+    }
     saveSettings();
+}
+
+QString GeneratorWindow::frequencyRangeText(std::int32_t rate) {
+    return tr("Частота должна быть от 0,01 Гц до половины частоты дискретизации (%1 Гц).")
+        .arg(QString::number(rate / 2.0));
 }
 
 std::int32_t GeneratorWindow::playbackRate() const {
@@ -410,9 +424,7 @@ void GeneratorWindow::start() {
     const std::int32_t rate = playbackRate();
     const GeneratorSettings wanted = settings();
     if (settingsProblem(wanted, rate) == SettingsProblem::FrequencyOutOfRange) {
-        message(tr("Генератор"),
-                tr("Частота должна быть от 0,01 Гц до половины частоты дискретизации (%1 Гц).")
-                    .arg(QString::number(rate / 2.0)));
+        message(tr("Генератор"), frequencyRangeText(rate));
         return;
     }
     m_generator.emplace(rate);

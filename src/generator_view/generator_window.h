@@ -124,6 +124,8 @@ private:
     void streamEnded(std::int32_t code);
     void saveSettings() const;
     void message(const QString& title, const QString& text);
+    // Why a frequency cannot be played at `rate`, in the words of a refused start.
+    static QString frequencyRangeText(std::int32_t rate);
 
     SoundLibrary& m_library;
     PlaybackPlayer m_player;

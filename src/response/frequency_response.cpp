@@ -261,6 +261,71 @@ std::optional<FrequencyResponse> measureFrequencyResponse(std::span<const std::i
     return response;
 }
 
+StimulusMatch matchStimulus(std::span<const std::int16_t> captured, std::span<const std::int16_t> stimulus) {
+    if (captured.empty() || stimulus.empty())
+        return {};
+    double capturedEnergy = 0;
+    for (const std::int16_t sample : captured)
+        capturedEnergy += static_cast<double>(sample) * sample;
+    double stimulusEnergy = 0;
+    for (const std::int16_t sample : stimulus)
+        stimulusEnergy += static_cast<double>(sample) * sample;
+    if (capturedEnergy <= 0 || stimulusEnergy <= 0)
+        return {};
+    // Padded to hold both, so that no lag of the circular correlation wraps into another.
+    std::size_t size = 1024;
+    while (size < captured.size() + stimulus.size())
+        size *= 2;
+    const FftConfig forward(size, false);
+    const FftConfig inverse(size, true);
+    const std::vector<Complex> c = spectrumOf(captured, size, forward);
+    const std::vector<Complex> x = spectrumOf(stimulus, size, forward);
+    std::vector<kiss_fft_cpx> cross(c.size());
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        const Complex product = c[k] * std::conj(x[k]);
+        cross[k] = kiss_fft_cpx{static_cast<kiss_fft_scalar>(product.real()),
+                                static_cast<kiss_fft_scalar>(product.imag())};
+    }
+    std::vector<kiss_fft_scalar> correlation(size);
+    kiss_fftri(inverse.config, cross.data(), correlation.data());
+    // Only lags at which the stimulus starts inside the capture: the capture runs before it.
+    StimulusMatch match;
+    double peak = 0;
+    for (std::size_t lag = 0; lag < captured.size(); ++lag) {
+        const double value = std::abs(static_cast<double>(correlation[lag]));
+        if (value > peak) {
+            peak = value;
+            match.lag = static_cast<std::int64_t>(lag);
+        }
+    }
+    // The inverse transform is not scaled.
+    match.correlation =
+        std::min(1.0, peak / static_cast<double>(size) / std::sqrt(capturedEnergy * stimulusEnergy));
+    return match;
+}
+
+FrequencySpan widestUntrustedSpan(const FrequencyResponse& response, double fromHz, double toHz) {
+    FrequencySpan widest;
+    double lastTrusted = fromHz;
+    bool edgeTrusted = false; // whether lastTrusted is a trusted point rather than the band's end
+    const auto consider = [&widest](double from, double to) {
+        if (FrequencySpan{from, to}.octaves() > widest.octaves())
+            widest = FrequencySpan{from, to};
+    };
+    for (const ResponsePoint& point : response.points) {
+        if (!point.trusted || point.frequencyHz < fromHz || point.frequencyHz > toHz)
+            continue;
+        // Between two trusted neighbours only the points between them are missing.
+        consider(lastTrusted, point.frequencyHz);
+        lastTrusted = point.frequencyHz;
+        edgeTrusted = true;
+    }
+    consider(lastTrusted, toHz);
+    if (!edgeTrusted)
+        return FrequencySpan{fromHz, toHz};
+    return widest;
+}
+
 std::string frequencyResponseCsv(const FrequencyResponse& response) {
     std::string text = "frequency_hz,magnitude_db,phase_deg\n";
     for (const ResponsePoint& point : response.points) {

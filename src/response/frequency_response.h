@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,6 +51,33 @@ struct ResponseSettings {
 std::optional<FrequencyResponse> measureFrequencyResponse(std::span<const std::int16_t> device,
                                                           std::span<const std::int16_t> reference,
                                                           const ResponseSettings& settings);
+
+// Where `stimulus` lies in `captured` and how much of `captured` it is: the lag (in pairs, the
+// stimulus starting that late in the capture) where their cross-correlation peaks, and that peak
+// over the square root of both energies, from 0 (nothing of it, or silence) to 1 (the stimulus
+// alone, delayed and scaled). A reference that took the sweep through a sound card reads close
+// to 1; noise, or another signal, close to 0. An exponential sweep keeps its shape under the
+// small difference between two sound cards' clocks, so the figure holds across an output and an
+// input of different devices.
+struct StimulusMatch {
+    double correlation = 0;
+    std::int64_t lag = 0;
+};
+StimulusMatch matchStimulus(std::span<const std::int16_t> captured, std::span<const std::int16_t> stimulus);
+
+// A stretch of the axis between two frequencies.
+struct FrequencySpan {
+    double fromHz = 0;
+    double toHz = 0;
+    double octaves() const { return fromHz > 0 && toHz > fromHz ? std::log2(toHz / fromHz) : 0.0; }
+};
+
+// The widest stretch of the band from `fromHz` to `toHz` without a trusted point: between two
+// neighbouring trusted points, or between an end of the band and the trusted point nearest it
+// (the whole band when none is trusted). A device that follows the reference everywhere but
+// in a narrow notch leaves a stretch of a few points; a channel that took nothing, or a device
+// that went away during the sweep, leaves octaves.
+FrequencySpan widestUntrustedSpan(const FrequencyResponse& response, double fromHz, double toHz);
 
 // The trusted points as CSV: a header line "frequency_hz,magnitude_db,phase_deg", then one line
 // per point, with a decimal point and "\n" after each line.

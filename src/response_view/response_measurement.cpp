@@ -157,6 +157,35 @@ CapturedRun playInto(SoundLibrary& library, int rate, const std::vector<std::int
     return CapturedRun{};
 }
 
+// Whether `reference` carries `sweep` over the whole band; otherwise `outcome` says so, and
+// where it does not. Noise on both channels is coherent with itself and would read as a flat,
+// trusted response: the reference must be the sweep before anything is measured against it.
+bool carriesSweep(const std::vector<std::int16_t>& reference, const std::vector<std::int16_t>& sweep,
+                  const ResponseSettings& settings, ResponseOutcome& outcome) {
+    const StimulusMatch match = matchStimulus(reference, sweep);
+    if (match.correlation < LeastStimulusCorrelation) {
+        outcome.failure = ResponseFailure::NoStimulus;
+        return false;
+    }
+    // The sweep as played, where the reference holds it: what the reference must follow.
+    std::vector<std::int16_t> played(reference.size(), 0);
+    const auto placed =
+        std::min<std::size_t>(sweep.size(), reference.size() - static_cast<std::size_t>(match.lag));
+    std::copy_n(sweep.begin(), placed, played.begin() + match.lag);
+    ResponseSettings referenceSettings = settings;
+    referenceSettings.leastCoherence = LeastReferenceCoherence;
+    const std::optional<FrequencyResponse> carried =
+        measureFrequencyResponse(reference, played, referenceSettings);
+    const FrequencySpan uncarried = carried ? widestUntrustedSpan(*carried, settings.fromHz, settings.toHz)
+                                            : FrequencySpan{settings.fromHz, settings.toHz};
+    if (uncarried.octaves() > WidestUnfollowedOctaves) {
+        outcome.failure = ResponseFailure::NoStimulus;
+        outcome.unfollowed = uncarried;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<int> findByName(const std::vector<std::string>& names, const std::string& wanted) {
@@ -205,23 +234,36 @@ ResponseOutcome measureResponse(SoundLibrary& library, const ResponseRequest& re
     }
     library.selectInput(*input);
     library.selectOutput(*output);
-    CapturedRun run = captureWhilePlaying(library, static_cast<int>(std::lround(request.sweep.rate)),
-                                          makeLogSweep(request.sweep), cancel);
+    const std::vector<std::int16_t> sweep = makeLogSweep(request.sweep);
+    CapturedRun run =
+        captureWhilePlaying(library, static_cast<int>(std::lround(request.sweep.rate)), sweep, cancel);
     outcome.failure = run.failure;
     outcome.code = run.code;
     outcome.libraryText = run.libraryText;
     outcome.capturedPairs = static_cast<std::int64_t>(run.left.size());
     if (outcome.failure != ResponseFailure::None)
         return outcome;
+    const bool deviceLeft = request.deviceChannel == 0;
+    const std::vector<std::int16_t>& device = deviceLeft ? run.left : run.right;
+    const std::vector<std::int16_t>& reference = deviceLeft ? run.right : run.left;
     ResponseSettings settings;
     settings.rate = request.sweep.rate;
     settings.fromHz = request.sweep.fromHz;
     settings.toHz = request.sweep.toHz;
-    const bool deviceLeft = request.deviceChannel == 0;
-    outcome.response = measureFrequencyResponse(deviceLeft ? run.left : run.right,
-                                                deviceLeft ? run.right : run.left, settings);
-    if (!outcome.response)
+    if (!carriesSweep(reference, sweep, settings, outcome))
+        return outcome;
+    std::optional<FrequencyResponse> response = measureFrequencyResponse(device, reference, settings);
+    if (!response) {
         outcome.failure = ResponseFailure::NoStimulus;
+        return outcome;
+    }
+    const FrequencySpan unfollowed = widestUntrustedSpan(*response, settings.fromHz, settings.toHz);
+    if (unfollowed.octaves() > WidestUnfollowedOctaves) {
+        outcome.failure = ResponseFailure::NotFollowed;
+        outcome.unfollowed = unfollowed;
+        return outcome;
+    }
+    outcome.response = std::move(response);
     return outcome;
 }
 

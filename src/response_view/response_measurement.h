@@ -37,6 +37,7 @@ enum class ResponseFailure : std::uint8_t {
     Lost,          // pairs were lost while the sweep played
     StreamEnded,   // the capture or the playback ended by itself (code)
     NoStimulus,    // the reference channel did not carry the sweep
+    NotFollowed,   // the device's channel did not follow the reference over the whole band
     Cancelled,
 };
 
@@ -46,7 +47,23 @@ struct ResponseOutcome {
     std::string libraryText; // the library's own words for the code
     std::optional<FrequencyResponse> response;
     std::int64_t capturedPairs = 0;
+    // NoStimulus, NotFollowed: the widest stretch of the band where the reference did not carry
+    // the sweep or the device's channel did not follow it; empty when the reference held none.
+    FrequencySpan unfollowed;
 };
+
+// A measurement is taken only when its reference holds the sweep: at least this much of it is
+// the stimulus (matchStimulus). Noise or another signal in its place reads near 0.
+inline constexpr double LeastStimulusCorrelation = 0.5;
+// ... over the whole band: the reference follows the sweep played (placed where it was found)
+// with at least this coherence at every point but in stretches narrower than
+// WidestUnfollowedOctaves. Half its power being the sweep is plenty to tell a sweep cut short,
+// whose missing part leaves nothing coherent, and keeps the test clear of the drift between two
+// cards' clocks, which lowers the coherence at the top of the band.
+inline constexpr double LeastReferenceCoherence = 0.5;
+// ... and when the device's channel follows the reference over the band: no stretch wider than
+// this without a trusted point. A narrow notch of a real device stays well inside it.
+inline constexpr double WidestUnfollowedOctaves = 1.0;
 
 // What an input took in while a signal played.
 struct CapturedRun {

@@ -7,13 +7,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "export/export_file_writer.h"
 #include "language/program_translation.h"
 #include "response_view/response_plot.h"
 
@@ -193,7 +193,18 @@ QString ResponseWindow::failureText(const ResponseOutcome& outcome) const {
     case ResponseFailure::StreamEnded:
         return tr("Звуковая система прервала вход или выход") + library;
     case ResponseFailure::NoStimulus:
+        if (outcome.unfollowed.octaves() > 0)
+            return tr("Опорный канал не получил развёртку от %1 до %2 Гц: выход пропал во время развёртки "
+                      "или "
+                      "соединён не с ним.")
+                .arg(QString::number(outcome.unfollowed.fromHz, 'f', 0),
+                     QString::number(outcome.unfollowed.toHz, 'f', 0));
         return tr("Опорный канал не получил развёртку: соедините выход с ним.");
+    case ResponseFailure::NotFollowed:
+        return tr("Канал устройства не следует за опорным от %1 до %2 Гц: проверьте, что устройство "
+                  "включено и его выход подключён.")
+            .arg(QString::number(outcome.unfollowed.fromHz, 'f', 0),
+                 QString::number(outcome.unfollowed.toHz, 'f', 0));
     case ResponseFailure::Cancelled:
     case ResponseFailure::None:
         break;
@@ -205,14 +216,10 @@ bool ResponseWindow::exportCsv(const QString& path) {
     if (!m_response)
         return false;
     const std::string text = frequencyResponseCsv(*m_response);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        m_status->setText(tr("Не удалось записать %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const ExportWriteResult written = writeExportFile(path, text);
+    if (!written.ok)
+        m_status->setText(tr("Не удалось записать %1: %2").arg(path, written.reason));
+    return written.ok;
 }
 
 void ResponseWindow::chooseExportFile() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/playback_ring.h"
 #include "capture/sound_error_text.h"
 #include "capture/sound_system.h"
 #include "sound_test_support.h"
@@ -260,6 +261,47 @@ struct ChoiceCase {
     bool serverAnswers;
     std::string expected;
 };
+
+// An output and an input chosen by name that go away end their streams with a code: the server
+// never moves them to its default while the program still names the old device.
+TEST(PulseSoundLibraryDevices, AChosenOutputOrInputThatGoesAwayEndsItsStream) {
+    const QString description = QStringLiteral("Scope-gone-%1").arg(QCoreApplication::applicationPid());
+    const QString module =
+        pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+               QStringLiteral("sink_name=scope_gone_%1").arg(QCoreApplication::applicationPid()),
+               QStringLiteral("sink_properties=device.description=%1").arg(description),
+               QStringLiteral("rate=48000"), QStringLiteral("channels=2")})
+            .trimmed();
+    ASSERT_FALSE(module.isEmpty()) << "no null sink could be loaded";
+    PulseSoundLibrary library;
+    ASSERT_TRUE(library.open()) << library.errorText(library.lastErrorCode());
+    const std::vector<std::string> outputs = library.outputs();
+    const auto output = std::find(outputs.begin(), outputs.end(), description.toStdString());
+    const std::vector<std::string> inputs = library.inputs();
+    const auto input = std::find_if(inputs.begin(), inputs.end(), [&](const std::string& name) {
+        return name.find(description.toStdString()) != std::string::npos;
+    });
+    ASSERT_NE(output, outputs.end());
+    ASSERT_NE(input, inputs.end());
+    library.selectOutput(static_cast<int>(output - outputs.begin()));
+    library.selectInput(static_cast<int>(input - inputs.begin()));
+
+    CollectingSink captured;
+    ASSERT_TRUE(library.start(48000, captured)) << library.errorText(library.lastErrorCode());
+    PlaybackRing ring(48000);
+    ASSERT_TRUE(library.startPlayback(48000, ring)) << library.errorText(library.lastPlaybackErrorCode());
+    ASSERT_TRUE(waitUntil([&] { return captured.blocks() > 0; }, 5000));
+
+    pactl({QStringLiteral("unload-module"), module});
+    EXPECT_TRUE(waitUntil([&] { return ring.hasEnded() && captured.ends() > 0; }, 5000))
+        << "playback ended: " << ring.hasEnded() << ", capture ended: " << captured.ends();
+    EXPECT_NE(ring.endCode(), 0);
+    EXPECT_NE(captured.endCode(), 0);
+    EXPECT_FALSE(library.isCapturing());
+    EXPECT_FALSE(library.isPlaying());
+    library.stopPlayback();
+    library.stop();
+}
 
 TEST(SoundSystemChoice, PicksTheLibraryAskedForOrTheOneThatWorks) {
     const ChoiceCase cases[] = {

@@ -6,15 +6,19 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "export/audio_file.h"
 #include "export/export_file_writer.h"
 #include "export/export_list.h"
+#include "export/span_export.h"
 #include "export_test_support.h"
 
 namespace scope {
@@ -202,6 +206,113 @@ TEST_F(ExportFiles, WriteFailingPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(readFileBytes(pathOf(RecordingExport::leftFileName)), old);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("SoundL.txt")});
+}
+
+// Every writer of whole files, each with a payload of `samples` samples (a pair each for those that
+// write both channels); the outcome as ok and reason.
+struct WholeFileCase {
+    const char* writer;
+    std::function<ExportWriteResult(const QString& path, std::size_t samples)> write;
+};
+
+const std::vector<WholeFileCase>& wholeFileWriters() {
+    static const std::vector<WholeFileCase> writers{
+        {"text", [](const QString& path,
+                    std::size_t samples) { return writeExportFile(path, std::string(samples * 7, '7')); }},
+        {"channel",
+         [](const QString& path, std::size_t samples) {
+             ExportList list;
+             return writeExportFile(path, std::vector<std::int16_t>(samples, -32768), list);
+         }},
+        {"span",
+         [](const QString& path, std::size_t samples) {
+             const std::vector<std::int16_t> pairs(samples, 1234);
+             return writeSpanCsv(path, pairs, pairs, 0, 48000);
+         }},
+        {"wav",
+         [](const QString& path, std::size_t samples) {
+             const std::vector<std::int16_t> pairs(samples, 1234);
+             const auto reason = writeWavFile(path, pairs, pairs, 48000);
+             return ExportWriteResult{!reason.has_value(), reason.value_or(QString())};
+         }},
+    };
+    return writers;
+}
+
+// A save onto a full disk, whatever its size against the writer's buffers (one line, a few
+// kilobytes, far more than any buffer), fails with the reason and leaves the old file byte for
+// byte as it was, with no temporary file beside it.
+TEST(WholeFileWriter, ASaveOntoAFullDiskIsToldAndKeepsTheOldFile) {
+    const std::string old = "old\r\nfile\r\n";
+    for (const WholeFileCase& writer : wholeFileWriters()) {
+        for (const std::size_t samples : {std::size_t{1}, std::size_t{600}, std::size_t{100'000}}) {
+            SCOPED_TRACE(testing::Message() << writer.writer << ", " << samples << " samples");
+            test::SmallMount disk(false, "256k");
+            if (!disk.mounted())
+                GTEST_SKIP() << "no small file system can be mounted here";
+            const QString target = disk.path() + QStringLiteral("/target");
+            ASSERT_TRUE(writeFileBytes(target, old));
+            ASSERT_TRUE(test::fillDisk(disk.path()));
+
+            const ExportWriteResult result = writer.write(target, samples);
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.reason, QStringLiteral("На диске не осталось места."));
+            EXPECT_EQ(readFileBytes(target), old);
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      (QStringList{QStringLiteral("filler"), QStringLiteral("target")}));
+        }
+    }
+}
+
+// A target that is not a regular file is refused before anything is written: a pipe stays a pipe
+// (and no writer waits on it), a device and a folder are left alone.
+TEST(WholeFileWriter, ATargetThatIsNotARegularFileIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Target {
+        QString path;
+        const char* words;
+    };
+    for (const Target& target :
+         {Target{pipe, "именованный канал"}, Target{QStringLiteral("/dev/full"), "устройство"},
+          Target{dir.path(), "папка"}}) {
+        for (const WholeFileCase& writer : wholeFileWriters()) {
+            SCOPED_TRACE(testing::Message() << writer.writer << " onto " << target.path.toStdString());
+            const ExportWriteResult result = writer.write(target.path, 3);
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.reason.contains(QString::fromUtf8(target.words)))
+                << result.reason.toStdString();
+        }
+        EXPECT_EQ(destinationProblem(target.path).isEmpty(), false);
+    }
+    QFileInfo info(pipe);
+    EXPECT_FALSE(info.isFile());
+    EXPECT_TRUE(info.exists());
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("pipe")});
+}
+
+// What a long measurement checks before it starts: a new file in a folder that takes it, or an
+// existing regular file, and nothing else.
+TEST(WholeFileWriter, TheDestinationIsCheckedWithoutWritingIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("old.csv"));
+    ASSERT_TRUE(writeFileBytes(existing, "old"));
+    EXPECT_EQ(destinationProblem(existing), QString());
+    EXPECT_EQ(destinationProblem(dir.filePath(QStringLiteral("new.csv"))), QString());
+    EXPECT_TRUE(destinationProblem(dir.filePath(QStringLiteral("no-folder/new.csv")))
+                    .contains(QStringLiteral("нет")));
+    test::SmallMount readOnly(true, "64k");
+    if (readOnly.mounted()) {
+        EXPECT_TRUE(destinationProblem(readOnly.path() + QStringLiteral("/new.csv"))
+                        .contains(QStringLiteral("только для чтения")));
+    }
+    EXPECT_EQ(readFileBytes(existing), "old");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.csv"))));
 }
 
 TEST(ExportFileWriter, ReportsSuccessWithNoReason) {

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "export/recording_export.h"
+#include "support/small_mount.h"
 
 namespace scope::test {
 
@@ -36,36 +34,6 @@ inline bool writeFileBytes(const QString& path, const std::string& bytes) {
         return false;
     return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
-
-// A small tmpfs mounted on a fresh temporary directory (or on the folder `onto`), read-only or
-// writable, for a folder that refuses files even to root and for a disk that fills up. Mounting
-// needs root (or the right to mount); where it is refused, mounted() is false and the test that
-// needs it is skipped.
-class SmallMount {
-public:
-    SmallMount(bool readOnly, const char* size, const QString& onto = {})
-        : m_path(onto.isEmpty() ? m_dir.path() : onto) {
-        if (!m_dir.isValid() || geteuid() != 0)
-            return;
-        const std::string options = std::string("size=") + size;
-        const unsigned long flags = readOnly ? MS_RDONLY : 0;
-        m_mounted = ::mount("tmpfs", m_path.toLocal8Bit().constData(), "tmpfs", flags, options.c_str()) == 0;
-    }
-    ~SmallMount() {
-        if (m_mounted)
-            ::umount2(m_path.toLocal8Bit().constData(), MNT_DETACH);
-    }
-    SmallMount(const SmallMount&) = delete;
-    SmallMount& operator=(const SmallMount&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_path; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    bool m_mounted = false;
-};
 
 // An export whose program folder is a fresh temporary directory, with every signal recorded as
 // one text event in firing order.

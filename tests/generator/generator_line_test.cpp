@@ -108,7 +108,20 @@ TEST(GeneratorLineTest, BadLinesSayWhatIsWrongAndWhere) {
         {"left=sweep:20:20000", LineErrorKind::MissingValue, "sweep:20:20000"},
         {"left=dc", LineErrorKind::MissingValue, "dc"},
         {"left=sine:1k", LineErrorKind::BadNumber, "1k"},
-        {"left=sine:1000.0001", LineErrorKind::BadNumber, "1000.0001"},
+        {"left=sine:1000.0001", LineErrorKind::TooPrecise, "1000.0001"},
+        {"left=sine:1234567890", LineErrorKind::OutOfRange, "1234567890"},
+        {"left=sine:96000.001", LineErrorKind::OutOfRange, "96000.001"},
+        {"left=sine:1000:-120.01", LineErrorKind::OutOfRange, "-120.01"},
+        {"left=sine:1000:-130db", LineErrorKind::OutOfRange, "-130db"},
+        {"left=sine:1000:-6.125", LineErrorKind::TooPrecise, "-6.125"},
+        {"left=sine:1000:12.345%", LineErrorKind::TooPrecise, "12.345%"},
+        {"left=square:100:duty=33.33", LineErrorKind::TooPrecise, "duty=33.33"},
+        {"left=sine:100:offset=1.005", LineErrorKind::TooPrecise, "offset=1.005"},
+        {"right=sine:100:phase=90.25", LineErrorKind::TooPrecise, "phase=90.25"},
+        {"left=sweep:20:20000:1.0005", LineErrorKind::TooPrecise, "1.0005"},
+        {"left=sine:1000,", LineErrorKind::EmptyPart, "left=sine:1000,"},
+        {",left=sine:1000", LineErrorKind::EmptyPart, ",left=sine:1000"},
+        {"left=sine:1000,,right=off", LineErrorKind::EmptyPart, "left=sine:1000,,right=off"},
         {"left=sine:-5", LineErrorKind::BadNumber, "-5"},
         {"left=sine:0.009", LineErrorKind::OutOfRange, "0.009"},
         {"left=sine:1000:+3", LineErrorKind::OutOfRange, "+3"},
@@ -134,9 +147,26 @@ TEST(GeneratorLineTest, BadLinesSayWhatIsWrongAndWhere) {
     for (const Case& c : cases) {
         const LineResult result = parseGeneratorLine(c.line);
         EXPECT_FALSE(result.settings.has_value()) << c.line;
+        if (c.kind == LineErrorKind::OutOfRange || c.kind == LineErrorKind::TooPrecise) {
+            EXPECT_LT(result.error.limits.lowest, result.error.limits.highest) << c.line;
+        }
         EXPECT_EQ(result.error.kind, c.kind) << c.line;
         EXPECT_EQ(result.error.part, c.part) << c.line;
     }
+}
+
+// Values at the ends of their ranges and with all the places the window keeps are taken exactly.
+TEST(GeneratorLineTest, ValuesAtTheirLimitsAreTakenExactly) {
+    const LineResult result =
+        parseGeneratorLine("left=square:0.01:-120:duty=33.3:offset=-99.99,right=sine:96000:100%:phase=359.9");
+    ASSERT_TRUE(result.settings.has_value()) << result.error.part;
+    EXPECT_EQ(result.settings->left.frequencyMilliHz, 10);
+    EXPECT_EQ(result.settings->left.level, -120.0);
+    EXPECT_EQ(result.settings->left.dutyPercent, 33.3);
+    EXPECT_EQ(result.settings->left.offsetPercent, -99.99);
+    EXPECT_EQ(result.settings->right.frequencyMilliHz, 96000000);
+    EXPECT_EQ(result.settings->right.level, 100.0);
+    EXPECT_EQ(result.settings->rightPhaseDegrees, 359.9);
 }
 
 TEST(GeneratorLineTest, TheHighestFrequencyIsHalfTheRate) {

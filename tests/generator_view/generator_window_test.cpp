@@ -200,6 +200,30 @@ TEST_F(GeneratorWindowTest, AFrequencyAboveHalfTheRateIsRefusedWithABox) {
     EXPECT_EQ(library.count("startPlayback"), 0U);
 }
 
+// While playing, a frequency the rate cannot play is refused as at a start: the fields go back to
+// what plays, and what plays does not change.
+TEST_F(GeneratorWindowTest, AFrequencyAboveHalfTheRateWhilePlayingIsRefusedAndTheFieldsShowWhatPlays) {
+    window->setSettings(sineAndSquare());
+    window->setRateAsCapture(false);
+    window->setOwnRate(Rate);
+    window->start();
+    ASSERT_TRUE(libraryPlaying());
+    GeneratorSettings tooHigh = sineAndSquare();
+    tooHigh.left.frequencyMilliHz = 5000000;
+    window->setSettings(tooHigh);
+    EXPECT_TRUE(window->isPlaying());
+    ASSERT_EQ(texts.size(), 1U);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("4000"))) << texts[0].toStdString();
+    // The fields of a sweep hold within half the rate whatever is set; those that play must match.
+    for (const auto& [shown, played] : {std::pair(window->settings().left, sineAndSquare().left),
+                                        std::pair(window->settings().right, sineAndSquare().right)}) {
+        EXPECT_EQ(shown.waveform, played.waveform);
+        EXPECT_EQ(shown.frequencyMilliHz, played.frequencyMilliHz);
+        EXPECT_EQ(shown.level, played.level);
+    }
+    EXPECT_EQ(pull(AheadPairs), expectedPairs(sineAndSquare(), AheadPairs));
+}
+
 TEST_F(GeneratorWindowTest, TheChoicesAreRememberedAndAnUnknownOutputIsTold) {
     window->restoreSettings();
     ASSERT_TRUE(test::waitUntil([&] { return refreshed == 1; }));

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <numbers>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "../response/biquad.h"
+#include "support/small_mount.h"
 
 namespace scope {
 namespace {
@@ -87,7 +91,7 @@ TEST(ResponseCommandTest, TheCsvOfTheChainsLowpassFollowsItsFormula) {
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const ProgramRun run = runProgram(arguments);
         // A server without the chain has neither its sink nor its monitor; either may be told first.
-        if (run.exitCode == 1 && (run.errors.contains(QStringLiteral("no output")) ||
+        if (run.exitCode == 2 && (run.errors.contains(QStringLiteral("no output")) ||
                                   run.errors.contains(QStringLiteral("no input"))))
             GTEST_SKIP() << "this server has no filter chain";
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -145,17 +149,60 @@ TEST(ResponseCommandTest, BadOptionsAndFailedMeasurementsEndWithTheirCodes) {
              Case{{measure, csv, QStringLiteral("--level"), QStringLiteral("3")}, 2, "--level"},
              Case{{measure, csv, QStringLiteral("--seconds"), QStringLiteral("0")}, 2, "--seconds"},
              Case{{measure, csv, QStringLiteral("--colour"), QStringLiteral("red")}, 2, "colour"},
-             Case{{measure, csv, QStringLiteral("--input"), QStringLiteral("No-such-input")}, 1, "no input"},
+             Case{{measure, csv, QStringLiteral("--input"), QStringLiteral("No-such-input")}, 2, "no input"},
              Case{{measure, csv, QStringLiteral("--input"), QStringLiteral("Scope-48000"),
                    QStringLiteral("--output"), QStringLiteral("No-such-output")},
-                  1,
+                  2,
                   "no output"},
+             // A destination that cannot take the file is told before anything is measured: the
+             // unknown input behind it is never reached.
+             Case{{measure, dir.filePath(QStringLiteral("no-folder/response.csv")), QStringLiteral("--input"),
+                   QStringLiteral("No-such-input")},
+                  1,
+                  "no-folder"},
          }) {
         const ProgramRun run = runProgram(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << run.errors.toStdString();
         EXPECT_FALSE(QFile::exists(csv)) << c.arguments.join(u' ').toStdString();
     }
+}
+
+// The CSV goes where it was asked, or nowhere: a named pipe stays a pipe and a device is not
+// written (both refused before the sweep), and a full disk leaves the old file byte for byte as
+// it was; each ends with 1 and the reason.
+TEST(ResponseCommandTest, ADestinationThatCannotTakeTheFileFailsAndKeepsWhatWasThere) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList sweep{QStringLiteral("--input"),   QStringLiteral("Scope-48000"),
+                            QStringLiteral("--output"),  QStringLiteral("Scope-48000"),
+                            QStringLiteral("--seconds"), QStringLiteral("0.5")};
+    for (const QString& target : {pipe, QStringLiteral("/dev/full")}) {
+        const ProgramRun run = runProgram(QStringList{QStringLiteral("--measure-response"), target} + sweep);
+        EXPECT_EQ(run.exitCode, 1) << target.toStdString();
+        EXPECT_TRUE(run.errors.contains(target)) << run.errors.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+
+    test::SmallMount disk(false, "256k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const QString old = disk.path() + QStringLiteral("/response.csv");
+    const QByteArray oldBytes = "frequency_hz,magnitude_db,phase_deg\n1000.000,0.0000,0.000\n";
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(oldBytes), oldBytes.size());
+    }
+    ASSERT_TRUE(test::fillDisk(disk.path()));
+    const ProgramRun run = runProgram(QStringList{QStringLiteral("--measure-response"), old} + sweep);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(old)) << run.errors.toStdString();
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), oldBytes);
 }
 
 } // namespace
