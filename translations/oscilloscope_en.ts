@@ -632,6 +632,29 @@ Check that the input is on and works at this rate, or choose another rate.</tran
     </message>
 </context>
 <context>
+    <name>scope::NumberField</name>
+    <message>
+        <source>Введите число от %1 до %2</source>
+        <translation>Enter a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>«%1» — не число: введите число от %2 до %3</source>
+        <translation>“%1” is not a number: enter a number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>«%1»: нужно целое число от %2 до %3</source>
+        <translation>“%1”: a whole number from %2 to %3 is needed</translation>
+    </message>
+    <message>
+        <source>«%1»: не больше %2 знаков после запятой, от %3 до %4</source>
+        <translation>“%1”: at most %2 decimal places, from %3 to %4</translation>
+    </message>
+    <message>
+        <source>«%1» вне допустимого: от %2 до %3</source>
+        <translation>“%1” is out of range: from %2 to %3</translation>
+    </message>
+</context>
+<context>
     <name>scope::Numbers</name>
     <message>
         <source>,</source>
@@ -815,6 +838,25 @@ the file %2 is still being read</translation>
     <message>
         <source>АЧХ и ФЧХ</source>
         <translation>Frequency and phase response</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>scope::ProgramSettings</name>
+    <message>
+        <source>Настройки не сохраняются: в файл %1 нельзя записать (он только для чтения, или на его месте папка). Изменения настроек в этом запуске будут потеряны.</source>
+        <translation>Settings are not being saved: the file %1 cannot be written (it is read-only, or a folder stands in its place). The settings changed in this run will be lost.</translation>
+    </message>
+    <message>
+        <source>Файл настроек %1 больше 1 МБ: программа его не читала и отложила как %2. Настройки взяты по умолчанию.</source>
+        <translation>The settings file %1 is larger than 1 MB: the program did not read it and set it aside as %2. The default settings are used.</translation>
+    </message>
+    <message>
+        <source>Файл настроек %1 больше 1 МБ, и его нельзя отложить: программа его не читала. Настройки взяты по умолчанию, и изменения в этом запуске не сохранятся.</source>
+        <translation>The settings file %1 is larger than 1 MB and cannot be set aside: the program did not read it. The default settings are used, and the changes of this run will not be saved.</translation>
     </message>
 </context>
 <context>

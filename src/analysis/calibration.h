@@ -7,6 +7,11 @@
 
 namespace scope {
 
+// The calibrations the program takes, in volts at full scale, typed or remembered: from a
+// microvolt to a megavolt, so that every figure shown from them has a unit the program writes.
+inline constexpr double LowestVoltsPerFullScale = 1e-6;
+inline constexpr double HighestVoltsPerFullScale = 1e6;
+
 // What the user knows of a signal on the screen: its peak-to-peak or its RMS voltage.
 enum class KnownLevel : std::uint8_t { PeakToPeak, Rms };
 

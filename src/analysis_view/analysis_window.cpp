@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -13,12 +12,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 #include "analysis_view/distortion_texts.h"
 #include "analysis_view/elided_label.h"
 #include "analysis_view/reading_texts.h"
 #include "analysis_view/spectrum_plot.h"
 #include "analysis_view/xy_plot.h"
+#include "settings/program_settings.h"
 
 namespace scope {
 
@@ -101,15 +102,16 @@ AnalysisWindow::~AnalysisWindow() {
 }
 
 void AnalysisWindow::restoreSettings() {
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
-    m_views->setCurrentIndex(std::clamp(settings.value(TabKey, 0).toInt(), 0, m_views->count() - 1));
-    chooseData(m_sizeCombo, settings.value(SizeKey, DefaultSpectrumSize).toInt());
-    chooseData(m_windowCombo, settings.value(WindowKey, static_cast<int>(SpectrumWindow::Hann)).toInt());
-    m_averagingCheck->setChecked(settings.value(AveragingKey, false).toBool());
-    m_logFrequencyCheck->setChecked(settings.value(LogFrequencyKey, false).toBool());
-    // restoreGeometry keeps the window on a screen that is there now.
-    m_placeRemembered = restoreGeometry(settings.value(GeometryKey).toByteArray());
+    const ProgramSettings settings(SettingsGroup);
+    m_views->setCurrentIndex(settings.integer(TabKey, 0, 0, m_views->count() - 1));
+    chooseData(m_sizeCombo,
+               settings.integer(SizeKey, DefaultSpectrumSize, 0, std::numeric_limits<int>::max()));
+    chooseData(m_windowCombo, settings.integer(WindowKey, static_cast<int>(SpectrumWindow::Hann), 0,
+                                               std::numeric_limits<int>::max()));
+    m_averagingCheck->setChecked(settings.flag(AveragingKey, false));
+    m_logFrequencyCheck->setChecked(settings.flag(LogFrequencyKey, false));
+    // A remembered place is taken only where the window fits the screen it opens on.
+    m_placeRemembered = settings.restoreWindowPlace(GeometryKey, *this);
     m_settingsRestored = true;
 }
 
@@ -118,8 +120,7 @@ void AnalysisWindow::rememberSettings() const {
     // states that are nobody's choice.
     if (!m_settingsRestored)
         return;
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
+    ProgramSettings settings(SettingsGroup);
     settings.setValue(TabKey, m_views->currentIndex());
     settings.setValue(SizeKey, spectrumSize());
     settings.setValue(WindowKey, static_cast<int>(spectrumWindow()));
@@ -132,8 +133,7 @@ void AnalysisWindow::rememberPlace() const {
     // window's choice.
     if (!m_everShown)
         return;
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
+    ProgramSettings settings(SettingsGroup);
     settings.setValue(GeometryKey, saveGeometry());
 }
 

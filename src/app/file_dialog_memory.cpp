@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <utility>
+
+#include "settings/program_settings.h"
 
 namespace scope {
 
@@ -16,7 +17,7 @@ QString FileDialogMemory::key(const char* name) const {
 }
 
 QString FileDialogMemory::folder(const QString& fallback) const {
-    QString remembered = QSettings().value(key("folder")).toString();
+    QString remembered = ProgramSettings().text(key("folder"));
     if (remembered.isEmpty() || !QFileInfo(remembered).isDir())
         return fallback;
     return remembered;
@@ -28,7 +29,7 @@ QString FileDialogMemory::suggestedPath(const QString& suggested) const {
 }
 
 QString FileDialogMemory::nameFilter(const QStringList& filters) const {
-    QString remembered = QSettings().value(key("type")).toString();
+    QString remembered = ProgramSettings().text(key("type"));
     if (filters.contains(remembered))
         return remembered;
     return filters.isEmpty() ? QString() : filters.front();
@@ -37,7 +38,7 @@ QString FileDialogMemory::nameFilter(const QStringList& filters) const {
 void FileDialogMemory::remember(const QString& chosenPath, const QString& nameFilter) const {
     if (chosenPath.isEmpty())
         return;
-    QSettings settings;
+    ProgramSettings settings;
     settings.setValue(key("folder"), QFileInfo(chosenPath).absolutePath());
     settings.setValue(key("type"), nameFilter);
 }

@@ -15,6 +15,7 @@
 #include "capture/pulse_sound_library.h"
 #include "capture/sound_system.h"
 #include "language/program_translation.h"
+#include "settings/program_settings.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ int runMainWindow(QApplication& application, scope::SoundLibrary& library,
         }
         exitCode = application.exec();
     }
+    // Settings written as the windows closed, when the file cannot take them, are told here.
+    if (const auto lost = scope::untoldSettingsLoss())
+        print(stderr, QStringLiteral("oscilloscope: %1\n").arg(*lost));
     return exitCode;
 }
 

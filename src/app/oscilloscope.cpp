@@ -44,6 +44,7 @@
 #include "response_view/response_window.h"
 #include "screen/scope_screen.h"
 #include "screen/trace_points.h"
+#include "settings/program_settings.h"
 
 namespace scope {
 
@@ -128,7 +129,14 @@ QString Oscilloscope::bufferFullText() {
 
 Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
     : m_livePairs(std::make_unique<PairHistory>()) {
+    // Before any part reads the settings: a file far larger than the program ever writes is not
+    // parsed at all.
+    m_settingsNotice = setAsideOversizedSettings();
     buildWindow();
+    // Settings that cannot be kept are told once, in a box of the window.
+    setSettingsLossReport([this](const QString& text) {
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Настройки"), text);
+    });
     m_scopeScreen = new ScopeScreen(window());
     m_scopeScreen->setObjectName(QStringLiteral("scopeScreen"));
     m_recording = std::make_unique<Recording>();
@@ -655,6 +663,8 @@ Oscilloscope::~Oscilloscope() {
     // Capture stops before anything is released, so that no block can reach a part that
     // is gone; blocks reach the program only through the event loop, which has ended by now.
     m_linksEnabled = false;
+    // With the window going, a loss of settings from here on is left to main(), which prints it.
+    setSettingsLossReport(nullptr);
     m_captureSession->stop();
     m_reviewTimer->stop();
     m_triggerExtras.reset();
@@ -693,6 +703,8 @@ void Oscilloscope::startUp() {
     m_screenExtras->startUp();
     m_triggerExtras->startUp();
     m_generatorExtras->startUp();
+    if (m_settingsNotice)
+        showMessage(QCoreApplication::translate("scope::Oscilloscope", "Настройки"), *m_settingsNotice);
 }
 
 void Oscilloscope::sendScreenSize() {

@@ -208,6 +208,8 @@ private:
     bool m_linksEnabled = false;
     bool m_analysisPlaced = false;
     bool m_reviewShown = false; // the screen shows a review, not the live signal
+    // What to tell of a settings file set aside at start-up, once the window is shown.
+    std::optional<QString> m_settingsNotice;
 };
 
 } // namespace scope

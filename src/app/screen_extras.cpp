@@ -10,13 +10,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "analysis/calibration.h"
 #include "analysis/readings.h"
 #include "analysis_view/analysis_window.h"
 #include "capture/capture_session.h"
@@ -26,6 +28,7 @@
 #include "screen/scale_texts.h"
 #include "screen/scope_screen.h"
 #include "screen/screen_overlay.h"
+#include "settings/program_settings.h"
 
 namespace scope {
 
@@ -57,7 +60,7 @@ QString settingsKey(ScreenExtras::Channel channel) {
 std::optional<double> typedVolts(const QString& text) {
     bool ok = false;
     const double volts = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !(volts > 0) || !std::isfinite(volts))
+    if (!ok || !(volts >= LowestVoltsPerFullScale && volts <= HighestVoltsPerFullScale))
         return std::nullopt;
     return volts;
 }
@@ -451,7 +454,7 @@ std::optional<double> ScreenExtras::voltsPerFullScale(Channel channel) const {
 }
 
 void ScreenExtras::setVoltsPerFullScale(Channel channel, std::optional<double> volts) {
-    if (volts && !(*volts > 0 && std::isfinite(*volts)))
+    if (volts && !(*volts >= LowestVoltsPerFullScale && *volts <= HighestVoltsPerFullScale))
         volts.reset();
     m_volts[static_cast<std::size_t>(channel)] = volts;
     calibrationChanged();
@@ -481,8 +484,7 @@ std::optional<double> ScreenExtras::calibrateFromScreen(Channel channel, KnownLe
 void ScreenExtras::remember() const {
     if (!m_started)
         return;
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
+    ProgramSettings settings(SettingsGroup);
     settings.setValue(QStringLiteral("grid"), m_gridAction->isChecked());
     settings.setValue(QStringLiteral("cursors"), m_cursorsAction->isChecked());
     QVariantList places;
@@ -499,20 +501,23 @@ void ScreenExtras::remember() const {
 }
 
 void ScreenExtras::restore() {
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
-    const QVariantList places = settings.value(QStringLiteral("cursorPlaces")).toList();
-    const bool grid = settings.value(QStringLiteral("grid"), false).toBool();
-    const bool cursors = settings.value(QStringLiteral("cursors"), false).toBool();
-    for (const Channel channel : {Channel::Left, Channel::Right}) {
-        const QVariant volts = settings.value(settingsKey(channel));
-        if (volts.isValid())
-            m_volts[static_cast<std::size_t>(channel)] = volts.toDouble();
+    std::optional<std::vector<double>> places;
+    bool grid = false;
+    bool cursors = false;
+    {
+        const ProgramSettings settings(SettingsGroup);
+        // The cursors' places are fractions of the screen's width and height.
+        places = settings.reals(QStringLiteral("cursorPlaces"), 4, 0.0, 1.0);
+        grid = settings.flag(QStringLiteral("grid"), false);
+        cursors = settings.flag(QStringLiteral("cursors"), false);
+        for (const Channel channel : {Channel::Left, Channel::Right})
+            m_volts[static_cast<std::size_t>(channel)] = settings.optionalReal(
+                settingsKey(channel), LowestVoltsPerFullScale, HighestVoltsPerFullScale);
     }
-    settings.endGroup();
-    if (places.size() == 4) {
+    if (places) {
         for (int i = 0; i < 4; ++i)
-            m_overlay->setPosition(static_cast<ScreenOverlay::Cursor>(i), places[i].toDouble());
+            m_overlay->setPosition(static_cast<ScreenOverlay::Cursor>(i),
+                                   (*places)[static_cast<std::size_t>(i)]);
     }
     calibrationChanged();
     m_gridAction->setChecked(grid);

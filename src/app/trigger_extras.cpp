@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
-#include <QSettings>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +16,7 @@
 #include "panel/track_bar.h"
 #include "screen/scale_texts.h"
 #include "screen/screen_overlay.h"
+#include "settings/program_settings.h"
 
 namespace scope {
 
@@ -35,6 +36,10 @@ const std::array<QString, 3> ModeNames{QStringLiteral("wait"), QStringLiteral("a
 template <std::size_t N> std::size_t indexOfName(const std::array<QString, N>& names, const QString& name) {
     const auto found = std::find(names.begin(), names.end(), name);
     return found == names.end() ? 0 : static_cast<std::size_t>(found - names.begin());
+}
+
+template <std::size_t N> QStringList listOf(const std::array<QString, N>& names) {
+    return QStringList(names.begin(), names.end());
 }
 
 } // namespace
@@ -240,16 +245,18 @@ void TriggerExtras::refreshMarker() {
 }
 
 void TriggerExtras::startUp() {
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
     TriggerOptions options;
-    options.source = static_cast<TriggerSource>(
-        indexOfName(SourceNames, settings.value(QStringLiteral("source")).toString()));
-    options.mode =
-        static_cast<TriggerMode>(indexOfName(ModeNames, settings.value(QStringLiteral("mode")).toString()));
-    options.positionPercent = settings.value(QStringLiteral("position"), 0).toInt();
-    const bool marker = settings.value(QStringLiteral("marker"), false).toBool();
-    settings.endGroup();
+    bool marker = false;
+    {
+        const ProgramSettings settings(SettingsGroup);
+        options.source = static_cast<TriggerSource>(
+            indexOfName(SourceNames, settings.choice(QStringLiteral("source"), listOf(SourceNames), {})));
+        options.mode = static_cast<TriggerMode>(
+            indexOfName(ModeNames, settings.choice(QStringLiteral("mode"), listOf(ModeNames), {})));
+        options.positionPercent =
+            settings.integer(QStringLiteral("position"), 0, 0, TriggerOptions::MaximumPositionPercent);
+        marker = settings.flag(QStringLiteral("marker"), false);
+    }
     m_started = true;
     // With every choice at its default the engine is left untouched.
     if (options != TriggerOptions{})
@@ -260,8 +267,7 @@ void TriggerExtras::startUp() {
 void TriggerExtras::remember() const {
     if (!m_started)
         return;
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
+    ProgramSettings settings(SettingsGroup);
     settings.setValue(QStringLiteral("source"), SourceNames[static_cast<std::size_t>(m_options.source)]);
     settings.setValue(QStringLiteral("mode"), ModeNames[static_cast<std::size_t>(m_options.mode)]);
     settings.setValue(QStringLiteral("position"), m_options.positionPercent);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -18,8 +17,10 @@
 #include <cmath>
 #include <utility>
 
+#include "fields/number_field.h"
 #include "generator/generator_line.h"
 #include "language/program_translation.h"
+#include "settings/program_settings.h"
 
 namespace scope {
 
@@ -44,12 +45,24 @@ bool isPeriodic(Waveform waveform) {
 }
 
 QDoubleSpinBox* hertzField(QWidget* parent) {
-    auto* field = new QDoubleSpinBox(parent);
+    auto* field = new NumberField(parent);
     field->setDecimals(3);
     field->setRange(static_cast<double>(LowestFrequencyMilliHz) / 1000.0, HighestFieldHz);
     field->setSuffix(GeneratorWindow::tr(" Гц"));
     field->setKeyboardTracking(false);
     return field;
+}
+
+// Whether every frequency of `settings` lies within what the fields take.
+bool fitsFields(const GeneratorSettings& settings) {
+    constexpr auto highest = static_cast<std::int64_t>(HighestFieldHz * 1000.0);
+    for (const ChannelSettings* channel : {&settings.left, &settings.right}) {
+        for (const std::int64_t milliHz :
+             {channel->frequencyMilliHz, channel->sweepFromMilliHz, channel->sweepToMilliHz})
+            if (milliHz > highest)
+                return false;
+    }
+    return true;
 }
 
 std::int64_t milliHertz(const QDoubleSpinBox* field) {
@@ -77,6 +90,9 @@ GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
     layout->addLayout(buildOutputRows());
     layout->addLayout(buildButtons());
     joinControls();
+    // A figure a field refuses is told on the status line, with the range it takes.
+    for (NumberField* field : findChildren<NumberField*>())
+        connect(field, &NumberField::refused, m_status, &QLabel::setText);
 
     updateRows();
 }
@@ -101,7 +117,7 @@ GeneratorWindow::ChannelControls GeneratorWindow::buildChannel(const QString& ti
     addSweepRows(controls, form);
     addLevelRows(controls, form);
 
-    controls.duty = new QDoubleSpinBox(controls.box);
+    controls.duty = new NumberField(controls.box);
     controls.duty->setRange(0.0, 100.0);
     controls.duty->setDecimals(1);
     controls.duty->setValue(50.0);
@@ -118,7 +134,7 @@ void GeneratorWindow::buildRightChannelPhase() {
     m_rightAsLeft = new QCheckBox(tr("как левый"), m_channels[1].box);
     m_rightAsLeft->setObjectName(QStringLiteral("rightAsLeft"));
     rightForm->insertRow(0, m_rightAsLeft);
-    m_phase = new QDoubleSpinBox(m_channels[1].box);
+    m_phase = new NumberField(m_channels[1].box);
     m_phase->setObjectName(QStringLiteral("rightPhase"));
     m_phase->setRange(0.0, 360.0);
     m_phase->setDecimals(1);
@@ -190,7 +206,7 @@ void GeneratorWindow::addSweepRows(ChannelControls& controls, QFormLayout* form)
     controls.sweepFrom->setValue(20.0);
     controls.sweepTo = hertzField(controls.box);
     controls.sweepTo->setValue(20000.0);
-    controls.sweepSeconds = new QDoubleSpinBox(controls.box);
+    controls.sweepSeconds = new NumberField(controls.box);
     controls.sweepSeconds->setRange(0.001, 86400.0);
     controls.sweepSeconds->setDecimals(3);
     controls.sweepSeconds->setValue(10.0);
@@ -211,7 +227,7 @@ void GeneratorWindow::addLevelRows(ChannelControls& controls, QFormLayout* form)
     auto* levelRow = new QWidget(controls.box);
     auto* levelLayout = new QHBoxLayout(levelRow);
     levelLayout->setContentsMargins(0, 0, 0, 0);
-    controls.level = new QDoubleSpinBox(levelRow);
+    controls.level = new NumberField(levelRow);
     controls.level->setDecimals(2);
     controls.level->setRange(LowestDbfs, 0.0);
     controls.level->setValue(-6.0);
@@ -223,7 +239,7 @@ void GeneratorWindow::addLevelRows(ChannelControls& controls, QFormLayout* form)
     levelLayout->addWidget(controls.levelUnit);
     form->addRow(tr("Уровень:"), levelRow);
 
-    controls.offset = new QDoubleSpinBox(controls.box);
+    controls.offset = new NumberField(controls.box);
     controls.offset->setRange(-100.0, 100.0);
     controls.offset->setDecimals(2);
     controls.offset->setSuffix(tr(" %"));
@@ -523,17 +539,26 @@ void GeneratorWindow::message(const QString& title, const QString& text) {
 }
 
 void GeneratorWindow::restoreSettings() {
-    QSettings store;
-    store.beginGroup(QLatin1String(SettingsGroup));
-    // The right channel's own settings are kept while it plays as the left, so the signal line is
-    // remembered with them and the choice apart.
-    const LineResult remembered =
-        parseGeneratorLine(store.value(QStringLiteral("signal")).toString().toStdString());
-    const bool rightAsLeft = store.value(QStringLiteral("rightAsLeft"), false).toBool();
-    const QString output = store.value(QStringLiteral("output")).toString();
-    const bool asCapture = store.value(QStringLiteral("rateAsCapture"), true).toBool();
-    const int ownRate = store.value(QStringLiteral("ownRate"), DefaultOwnRate).toInt();
-    store.endGroup();
+    LineResult remembered;
+    bool rightAsLeft = false;
+    QString output;
+    bool asCapture = true;
+    std::int32_t ownRate = DefaultOwnRate;
+    {
+        const ProgramSettings store{QString::fromLatin1(SettingsGroup)};
+        // The right channel's own settings are kept while it plays as the left, so the signal line
+        // is remembered with them and the choice apart. The line is read as the command line's
+        // is, every value checked; one whose frequencies the fields cannot show is not taken.
+        remembered = parseGeneratorLine(store.text(QStringLiteral("signal")).toStdString());
+        if (remembered.settings && !fitsFields(*remembered.settings))
+            remembered.settings.reset();
+        rightAsLeft = store.flag(QStringLiteral("rightAsLeft"), false);
+        output = store.text(QStringLiteral("output"));
+        asCapture = store.flag(QStringLiteral("rateAsCapture"), true);
+        ownRate =
+            store.integer(QStringLiteral("ownRate"), DefaultOwnRate, static_cast<int>(m_ownRate->minimum()),
+                          static_cast<int>(m_ownRate->maximum()));
+    }
     m_restoring = true;
     if (remembered.settings) {
         GeneratorSettings settings = *remembered.settings;
@@ -552,8 +577,7 @@ void GeneratorWindow::restoreSettings() {
 void GeneratorWindow::saveSettings() const {
     if (!m_remembering || m_restoring)
         return;
-    QSettings store;
-    store.beginGroup(QLatin1String(SettingsGroup));
+    ProgramSettings store{QString::fromLatin1(SettingsGroup)};
     GeneratorSettings remembered = settings();
     store.setValue(QStringLiteral("rightAsLeft"), remembered.rightAsLeft);
     remembered.rightAsLeft = false;
@@ -562,7 +586,6 @@ void GeneratorWindow::saveSettings() const {
         store.setValue(QStringLiteral("output"), outputName());
     store.setValue(QStringLiteral("rateAsCapture"), m_rateAsCapture->isChecked());
     store.setValue(QStringLiteral("ownRate"), m_ownRate->value());
-    store.endGroup();
 }
 
 void GeneratorWindow::showEvent(QShowEvent* event) {

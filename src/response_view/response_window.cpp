@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "export/export_file_writer.h"
+#include "fields/number_field.h"
 #include "language/program_translation.h"
 #include "response_view/response_plot.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 QDoubleSpinBox* spinBox(QWidget* parent, double low, double high, double value, int decimals,
                         const QString& suffix) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new NumberField(parent);
     box->setRange(low, high);
     box->setDecimals(decimals);
     box->setValue(value);
@@ -93,6 +94,9 @@ ResponseWindow::ResponseWindow(QWidget* owner, LibraryFactory libraryFactory)
     m_plot = new ResponsePlot(this);
     layout->addWidget(m_plot, 1);
 
+    // A figure a field refuses is told on the status line, with the range it takes.
+    for (NumberField* field : findChildren<NumberField*>())
+        connect(field, &NumberField::refused, m_status, &QLabel::setText);
     connect(m_measure, &QPushButton::clicked, this, &ResponseWindow::measure);
     connect(m_export, &QPushButton::clicked, this, &ResponseWindow::chooseExportFile);
 }

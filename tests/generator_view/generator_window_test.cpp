@@ -265,5 +265,33 @@ TEST_F(GeneratorWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
     }
 }
 
+// A figure typed into a level or frequency field is taken as typed, with either separator in either
+// language, or refused visibly with the field's range; never taken as another number.
+TEST_F(GeneratorWindowTest, TypedNumbersAreTakenAsTypedOrRefused) {
+    for (const Language language : {Language::Russian, Language::English}) {
+        QTranslator translator;
+        ASSERT_TRUE(installProgramTranslation(translator, language));
+        FakeSoundLibrary ownLibrary;
+        GeneratorWindow fresh(ownLibrary);
+        fresh.show();
+        const auto* status = fresh.findChild<QLabel*>(QStringLiteral("generatorStatus"));
+        ASSERT_NE(status, nullptr);
+        QDoubleSpinBox* level = nullptr;
+        QDoubleSpinBox* frequency = nullptr;
+        for (QDoubleSpinBox* field : fresh.findChildren<QDoubleSpinBox*>()) {
+            if (level == nullptr && field->minimum() < -100.0 && field->maximum() == 0.0)
+                level = field;
+            if (frequency == nullptr && field->maximum() > 90000.0)
+                frequency = field;
+        }
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(frequency, nullptr);
+        for (const test::TypedNumber& typed : test::typedNumbers()) {
+            SCOPED_TRACE(languageCode(language).toStdString());
+            test::checkTyped(typed.level ? *level : *frequency, *status, typed);
+        }
+    }
+}
+
 } // namespace
 } // namespace scope

@@ -88,6 +88,33 @@ TEST(ResponseWindowTest, NumberFieldsWriteTheProgramsDecimalSeparator) {
     }
 }
 
+// A figure typed into the level or the lowest frequency is taken as typed, with either separator in
+// either language, or refused visibly with the field's range; never taken as another number.
+TEST(ResponseWindowTest, TypedNumbersAreTakenAsTypedOrRefused) {
+    for (const Language language : {Language::Russian, Language::English}) {
+        QTranslator translator;
+        ASSERT_TRUE(installProgramTranslation(translator, language));
+        ResponseWindow window(nullptr, noLibrary());
+        window.show();
+        const auto* status = window.findChild<QLabel*>(QStringLiteral("responseStatus"));
+        ASSERT_NE(status, nullptr);
+        QDoubleSpinBox* level = nullptr;
+        QDoubleSpinBox* from = nullptr;
+        for (QDoubleSpinBox* field : window.findChildren<QDoubleSpinBox*>()) {
+            if (field->minimum() < 0.0)
+                level = field;
+            else if (from == nullptr && field->minimum() == 1.0)
+                from = field;
+        }
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(from, nullptr);
+        for (const test::TypedNumber& typed : test::typedNumbers()) {
+            SCOPED_TRACE(languageCode(language).toStdString());
+            test::checkTyped(typed.level ? *level : *from, *status, typed);
+        }
+    }
+}
+
 // The delay's count takes the word its size asks for, with its sign before it, and its
 // milliseconds the program's decimal separator, in each language.
 TEST(ResponseWindowTest, TheDelayIsCountedInTheLanguagesWords) {
