@@ -359,8 +359,8 @@ TEST_F(AnalysisWindowTest, SettingsThatNoLongerFitAreLeftAtTheirDefaults) {
     AnalysisWindow next(nullptr, livePairs);
     EXPECT_EQ(next.spectrumSize(), 8192);
     EXPECT_EQ(next.spectrumWindow(), SpectrumWindow::Hann);
-    // A tab past the last is taken as the last.
-    EXPECT_EQ(next.views()->currentIndex(), next.views()->count() - 1);
+    // A tab past the last fails as any value out of its range does: the first tab is shown.
+    EXPECT_EQ(next.views()->currentIndex(), 0);
     EXPECT_FALSE(next.placeRemembered());
 }
 
