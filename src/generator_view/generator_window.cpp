@@ -419,7 +419,10 @@ void GeneratorWindow::outputsListed(const std::vector<std::string>& names, std::
             m_startWhenListed = false;
         }
     }
-    if (code != 0 && names.empty())
+    // A list asked for while the window is hidden (its settings restored at start-up) fails in
+    // silence: the capture already tells a sound server that is not there, and one box is enough.
+    // Once the window is shown, or a start waits for the list, the failure is the user's to know.
+    if (code != 0 && names.empty() && (isVisible() || m_startWhenListed))
         message(tr("Генератор"),
                 tr("Список выходов недоступен: %1").arg(QString::fromStdString(m_library.errorText(code))));
     m_wantedOutput.reset();
