@@ -42,6 +42,33 @@ ResponseWindow::ResponseWindow(QWidget* owner, LibraryFactory libraryFactory)
     // The number fields write and read figures as the rest of the program does.
     setLocale(numberLocale());
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildForm());
+
+    auto* buttons = new QHBoxLayout;
+    m_measure = new QPushButton(tr("Измерить"), this);
+    m_measure->setObjectName(QStringLiteral("responseMeasure"));
+    m_export = new QPushButton(tr("Сохранить CSV…"), this);
+    m_export->setEnabled(false);
+    buttons->addWidget(m_measure);
+    buttons->addWidget(m_export);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    m_status =
+        new QLabel(tr("Развёртка идёт на оба канала выхода; опорный канал входа берёт её напрямую."), this);
+    m_status->setObjectName(QStringLiteral("responseStatus"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    m_plot = new ResponsePlot(this);
+    layout->addWidget(m_plot, 1);
+
+    // A figure a field refuses is told on the status line, with the range it takes.
+    for (NumberField* field : findChildren<NumberField*>())
+        connect(field, &NumberField::refused, m_status, &QLabel::setText);
+    connect(m_measure, &QPushButton::clicked, this, &ResponseWindow::measure);
+    connect(m_export, &QPushButton::clicked, this, &ResponseWindow::chooseExportFile);
+}
+
+QFormLayout* ResponseWindow::buildForm() {
     auto* form = new QFormLayout;
     m_output = new QComboBox(this);
     m_output->setEditable(true);
@@ -75,30 +102,7 @@ ResponseWindow::ResponseWindow(QWidget* owner, LibraryFactory libraryFactory)
     sweep->addWidget(m_seconds);
     sweep->addWidget(m_rate);
     form->addRow(tr("Уровень, длительность, частота:"), sweep);
-    layout->addLayout(form);
-
-    auto* buttons = new QHBoxLayout;
-    m_measure = new QPushButton(tr("Измерить"), this);
-    m_measure->setObjectName(QStringLiteral("responseMeasure"));
-    m_export = new QPushButton(tr("Сохранить CSV…"), this);
-    m_export->setEnabled(false);
-    buttons->addWidget(m_measure);
-    buttons->addWidget(m_export);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    m_status =
-        new QLabel(tr("Развёртка идёт на оба канала выхода; опорный канал входа берёт её напрямую."), this);
-    m_status->setObjectName(QStringLiteral("responseStatus"));
-    m_status->setWordWrap(true);
-    layout->addWidget(m_status);
-    m_plot = new ResponsePlot(this);
-    layout->addWidget(m_plot, 1);
-
-    // A figure a field refuses is told on the status line, with the range it takes.
-    for (NumberField* field : findChildren<NumberField*>())
-        connect(field, &NumberField::refused, m_status, &QLabel::setText);
-    connect(m_measure, &QPushButton::clicked, this, &ResponseWindow::measure);
-    connect(m_export, &QPushButton::clicked, this, &ResponseWindow::chooseExportFile);
+    return form;
 }
 
 ResponseWindow::~ResponseWindow() {

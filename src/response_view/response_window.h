@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QPushButton;
 
@@ -61,6 +62,8 @@ signals:
     void measured();
 
 private:
+    // The fields of the request: output, input, channels, range, level, length and rate.
+    QFormLayout* buildForm();
     void chooseExportFile();
     void finishMeasurement(const ResponseOutcome& outcome, const ResponseRequest& request);
     QString failureText(const ResponseOutcome& outcome) const;
