@@ -59,9 +59,12 @@ std::int64_t milliHertz(const QDoubleSpinBox* field) {
 } // namespace
 
 GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
+    : GeneratorWindow(borrowLibrary(library), parent) {}
+
+GeneratorWindow::GeneratorWindow(std::shared_ptr<SoundLibrary> library, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_library(library)
-    , m_player(library) {
+    , m_library(std::move(library))
+    , m_player(m_library) {
     setObjectName(QStringLiteral("generatorWindow"));
     setWindowTitle(tr("Генератор"));
     // The number fields write and read figures as the rest of the program does.
@@ -391,7 +394,7 @@ void GeneratorWindow::outputsListed(const std::vector<std::string>& names, std::
     }
     if (code != 0 && names.empty())
         message(tr("Генератор"),
-                tr("Список выходов недоступен: %1").arg(QString::fromStdString(m_library.errorText(code))));
+                tr("Список выходов недоступен: %1").arg(QString::fromStdString(m_library->errorText(code))));
     m_wantedOutput.reset();
     saveSettings();
     emit outputsRefreshed();
@@ -491,7 +494,7 @@ void GeneratorWindow::startFailed(std::int32_t code) {
     emit playingChanged(false);
     message(tr("Генератор"), tr("Воспроизведение не запустилось (код %1): %2")
                                  .arg(code)
-                                 .arg(QString::fromStdString(m_library.errorText(code))));
+                                 .arg(QString::fromStdString(m_library->errorText(code))));
 }
 
 void GeneratorWindow::streamEnded(std::int32_t code) {
@@ -502,7 +505,7 @@ void GeneratorWindow::streamEnded(std::int32_t code) {
     emit playingChanged(false);
     message(tr("Генератор"), tr("Воспроизведение прервано звуковой системой (код %1): %2")
                                  .arg(code)
-                                 .arg(QString::fromStdString(m_library.errorText(code))));
+                                 .arg(QString::fromStdString(m_library->errorText(code))));
 }
 
 void GeneratorWindow::message(const QString& title, const QString& text) {
