@@ -145,7 +145,8 @@ Oscilloscope::Oscilloscope(const std::shared_ptr<SoundLibrary>& library, const Q
     m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
     m_analysis = new AnalysisWindow(window(), *m_livePairs);
     makeMeasurementLibrary = [] { return makeSoundLibrary(); };
-    // The response window measures with a library of its own, which its measurement's thread owns.
+    // The response window measures with a library of its own, made and owned by its
+    // measurement's thread.
     m_response = new ResponseWindow(window(), [this] { return makeMeasurementLibrary(); });
     buildExtrasMenu();
 

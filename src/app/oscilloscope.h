@@ -75,8 +75,8 @@ public:
     // block's delivery or an engine call that ends in a box returns at once (MessageBoxQueue).
     std::function<void(const QString& title, const QString& text)> showMessage;
 
-    // Makes the sound library a response measurement runs with, when it starts; the
-    // measurement's own thread owns it and makes every call on it: by default the library the sound system
+    // Makes the sound library a response measurement runs with, on the measurement's own thread
+    // as it starts; that thread owns it: by default the library the sound system
     // chooses; main() gives the command line's choice, tests their own.
     std::function<std::unique_ptr<SoundLibrary>()> makeMeasurementLibrary;
 

@@ -163,9 +163,10 @@ void ResponseWindow::measure() {
     m_measurement->window = this;
     m_measure->setEnabled(false);
     m_status->setText(tr("Измерение: развёртка %1 с…").arg(wanted.sweep.seconds));
-    // Made here, where making it waits on nothing; only the measurement's thread uses it.
-    std::shared_ptr<SoundLibrary> library = m_libraryFactory();
-    m_worker = std::thread([measurement = m_measurement, library = std::move(library), wanted]() mutable {
+    // The thread makes its library at once and owns it; it shares nothing with the window but
+    // the measurement's state.
+    m_worker = std::thread([measurement = m_measurement, factory = m_libraryFactory, wanted] {
+        std::unique_ptr<SoundLibrary> library = factory();
         const ResponseOutcome outcome = measureResponse(*library, wanted, measurement->cancel);
         library.reset();
         const std::lock_guard lock(measurement->mutex);

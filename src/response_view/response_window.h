@@ -26,7 +26,7 @@ class ResponsePlot;
 // channels, and the export of its trusted points as CSV.
 //
 // A measurement runs on a thread of its own with a sound library of its own, made by
-// `libraryFactory` when it starts and owned by that thread, so that the window never waits on the
+// `libraryFactory` on that thread as it starts and owned by it, so that the window never waits on the
 // sound server; the outcome comes back to the GUI thread. Closing the window only hides it; a
 // measurement under way goes on. The window and the thread share only the measurement's state
 // (its cancel flag, whether it ended, and whom to tell), so a thread that a hung server holds up
