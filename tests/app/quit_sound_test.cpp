@@ -174,14 +174,14 @@ protected:
 
 std::unique_ptr<Desktop> QuitTest::desktop;
 
-// A file long enough that reading it takes a while on any machine: 100 s of 24-bit noise in
-// FLAC, which hardly compresses.
+// A file long enough that reading it takes a while on any machine: 100 s of noise in Ogg
+// Vorbis, which takes longer to decode than the other formats the program reads.
 QString longFile(const QTemporaryDir& folder) {
-    const QString path = folder.filePath(QStringLiteral("long.flac"));
+    const QString path = folder.filePath(QStringLiteral("long.ogg"));
     const int made = QProcess::execute(
         QStringLiteral("sox"),
         {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"),
-         QStringLiteral("24"), QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+         QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
          QStringLiteral("100"), QStringLiteral("whitenoise"), QStringLiteral("vol"), QStringLiteral("0.5")});
     return made == 0 ? path : QString();
 }
