@@ -9,10 +9,10 @@
 
 namespace scope {
 
-GeneratorExtras::GeneratorExtras(QWidget& window, SoundLibrary& library, const CaptureSession& session,
-                                 QMenu& menu,
+GeneratorExtras::GeneratorExtras(QWidget& window, std::shared_ptr<SoundLibrary> library,
+                                 const CaptureSession& session, QMenu& menu,
                                  std::function<void(const QString&, const QString&)> showMessage) {
-    m_window = new GeneratorWindow(library, &window);
+    m_window = new GeneratorWindow(std::move(library), &window);
     m_window->captureRate = [&session] { return session.rate(); };
     m_window->showMessage = std::move(showMessage);
     m_action = new QAction(tr("Генератор"), &window);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "generator/generator_settings.h"
@@ -26,8 +27,8 @@ class SoundLibrary;
 class GeneratorExtras : public QObject {
     Q_OBJECT
 public:
-    GeneratorExtras(QWidget& window, SoundLibrary& library, const CaptureSession& session, QMenu& menu,
-                    std::function<void(const QString&, const QString&)> showMessage);
+    GeneratorExtras(QWidget& window, std::shared_ptr<SoundLibrary> library, const CaptureSession& session,
+                    QMenu& menu, std::function<void(const QString&, const QString&)> showMessage);
     // Stops a playback and closes the window.
     ~GeneratorExtras() override;
     GeneratorExtras(const GeneratorExtras&) = delete;

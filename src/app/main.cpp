@@ -86,7 +86,7 @@ struct Translations {
     QTranslator qt;
 };
 
-int runMainWindow(QApplication& application, scope::SoundLibrary& library,
+int runMainWindow(QApplication& application, const std::shared_ptr<scope::SoundLibrary>& library,
                   const scope::StartOptions& options) {
     int exitCode = 0;
     {
@@ -104,6 +104,18 @@ int runMainWindow(QApplication& application, scope::SoundLibrary& library,
     if (const auto lost = scope::untoldSettingsLoss())
         print(stderr, QStringLiteral("oscilloscope: %1\n").arg(*lost));
     return exitCode;
+}
+
+// Lets go of the program's sound library once the window has gone. The window shares it with the
+// control threads of the capture and the playback; one that a hung server holds up in a call
+// was left behind when the window went, and still holds it. The library is then kept to the
+// process's end: destroying it here would free what that call is using, and letting that thread
+// destroy it later could run its teardown while the process exits.
+void letGoOfLibrary(std::shared_ptr<scope::SoundLibrary> library) {
+    if (library.use_count() > 1) {
+        static auto* const kept = new std::shared_ptr<scope::SoundLibrary>();
+        *kept = std::move(library);
+    }
 }
 
 } // namespace
@@ -156,6 +168,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     const Translations translations(scope::programLanguage(commandLine.options.language));
-    const auto library = scope::makeSoundLibrary(commandLine.options.soundSystem);
-    return runMainWindow(application, *library, commandLine.options);
+    std::shared_ptr<scope::SoundLibrary> library = scope::makeSoundLibrary(commandLine.options.soundSystem);
+    const int exitCode = runMainWindow(application, library, commandLine.options);
+    letGoOfLibrary(std::move(library));
+    return exitCode;
 }

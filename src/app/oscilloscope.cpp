@@ -128,6 +128,9 @@ QString Oscilloscope::bufferFullText() {
 }
 
 Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
+    : Oscilloscope(borrowLibrary(library), programFolder) {}
+
+Oscilloscope::Oscilloscope(const std::shared_ptr<SoundLibrary>& library, const QString& programFolder)
     : m_livePairs(std::make_unique<PairHistory>()) {
     // Before any part reads the settings: a file far larger than the program ever writes is not
     // parsed at all.
@@ -146,11 +149,12 @@ Oscilloscope::Oscilloscope(SoundLibrary& library, const QString& programFolder)
     m_tracePoints = std::make_unique<TracePoints>(*m_scopeScreen);
     buildSyncLevelBar();
     buildReviewTimer();
-    m_help = std::make_unique<HelpGuide>(window(), QString::fromStdString(library.name()));
+    m_help = std::make_unique<HelpGuide>(window(), QString::fromStdString(library->name()));
     m_controlPanel = new ControlPanel(*m_captureSession, window(), window());
     m_analysis = new AnalysisWindow(window(), *m_livePairs);
     makeMeasurementLibrary = [] { return makeSoundLibrary(); };
-    // The response window measures with a library of its own, made on its measurement's thread.
+    // The response window measures with a library of its own, made and owned by its
+    // measurement's thread.
     m_response = new ResponseWindow(window(), [this] { return makeMeasurementLibrary(); });
     buildExtrasMenu();
 
@@ -519,7 +523,11 @@ void Oscilloscope::showReadProgress(const QString& path) {
         QCoreApplication::translate("scope::Oscilloscope", "Отмена"), 0, 1, window());
     progress->setObjectName(QStringLiteral("readProgress"));
     progress->setWindowTitle(QCoreApplication::translate("scope::Oscilloscope", "Открытие файла"));
-    progress->setWindowModality(Qt::WindowModal);
+    // Not modal: a modal progress dialog runs the event loop inside setValue, where the read's
+    // end could arrive and take the dialog away under it; and a window that a modal dialog
+    // blocks refuses to be closed, so the program could not be quit while a file is read. The
+    // window's own refusals cover what modality would: a second read is refused with a box, and
+    // a capture started meanwhile gives way to the file.
     progress->setAutoReset(false);
     progress->setAutoClose(false);
     progress->setMinimumDuration(ReadProgressDelayMs);
@@ -534,8 +542,12 @@ void Oscilloscope::showReadProgress(const QString& path) {
 }
 
 void Oscilloscope::recordingRead(const QString& path, const AudioReadResult& read) {
-    delete m_readProgress;
-    m_readProgress = nullptr;
+    // The dialog goes once this delivery is over, never under an event it may be delivering.
+    if (m_readProgress != nullptr) {
+        m_readProgress->hide();
+        m_readProgress->deleteLater();
+        m_readProgress = nullptr;
+    }
     if (read.cancelled)
         return;
     if (!read.recording) {
@@ -662,9 +674,12 @@ void Oscilloscope::writeSpanFiles(const QString& chosen, std::span<const std::in
 Oscilloscope::~Oscilloscope() {
     // Capture stops before anything is released, so that no block can reach a part that
     // is gone; blocks reach the program only through the event loop, which has ended by now.
+    // Everything that waits on the sound server is asked to end first, so that the bounded waits
+    // below for the threads that talk to it run side by side rather than one after another.
     m_linksEnabled = false;
     // With the window going, a loss of settings from here on is left to main(), which prints it.
     setSettingsLossReport(nullptr);
+    m_response->cancel();
     m_captureSession->stop();
     m_reviewTimer->stop();
     m_triggerExtras.reset();

@@ -53,8 +53,12 @@ struct AudioReadResult;
 // session hands them over from the audio thread.
 class Oscilloscope {
 public:
-    // `library` is what the capture session captures through; it must outlive the window.
+    // `library` is what the capture session captures through and the generator plays through.
+    // The window shares it with the capture's and the playback's control threads: a call that a
+    // hung server holds up when the window goes keeps its reference, and with it the library.
     // `programFolder` is the folder of the program file, where a copy of its own saves its files.
+    Oscilloscope(const std::shared_ptr<SoundLibrary>& library, const QString& programFolder);
+    // A library that the caller keeps alive until those threads are done with it (tests).
     Oscilloscope(SoundLibrary& library, const QString& programFolder);
     // Stops capture first, then releases the parts in the order they were built, the
     // window last.
@@ -71,9 +75,9 @@ public:
     // block's delivery or an engine call that ends in a box returns at once (MessageBoxQueue).
     std::function<void(const QString& title, const QString& text)> showMessage;
 
-    // Makes the sound library a response measurement runs with, on the measurement's own thread:
-    // by default the library the sound system chooses; main() gives the command line's choice,
-    // tests their own.
+    // Makes the sound library a response measurement runs with, on the measurement's own thread
+    // as it starts; that thread owns it: by default the library the sound system
+    // chooses; main() gives the command line's choice, tests their own.
     std::function<std::unique_ptr<SoundLibrary>()> makeMeasurementLibrary;
 
     // Paths asked of the user through file dialogs; tests put their own answers here. An empty

@@ -75,8 +75,8 @@ private:
 };
 
 struct CaptureRecorder::Private {
-    Private(SoundLibrary& lib, QObject* owner)
-        : library(lib)
+    Private(std::shared_ptr<SoundLibrary> lib, QObject* owner)
+        : library(std::move(lib))
         , mailbox(std::make_shared<ResultMailbox>())
         , pollTimer(owner)
         , resultPollTimer(owner)
@@ -84,7 +84,8 @@ struct CaptureRecorder::Private {
         , drainDelay(owner)
         , signalWatch(owner) {}
 
-    SoundLibrary& library;
+    // Shared with every task on the control thread, which may outlive the recorder.
+    std::shared_ptr<SoundLibrary> library;
     std::shared_ptr<ResultMailbox> mailbox;
     std::unique_ptr<QSocketNotifier> mailboxNotifier;
     // The ring of the current or last capture. A capture that is being stopped keeps its own
@@ -121,8 +122,11 @@ struct CaptureRecorder::Private {
 };
 
 CaptureRecorder::CaptureRecorder(SoundLibrary& library, QObject* parent)
+    : CaptureRecorder(borrowLibrary(library), parent) {}
+
+CaptureRecorder::CaptureRecorder(std::shared_ptr<SoundLibrary> library, QObject* parent)
     : QObject(parent)
-    , d(std::make_unique<Private>(library, this)) {
+    , d(std::make_unique<Private>(std::move(library), this)) {
     d->pollTimer.setInterval(PollIntervalMs);
     connect(&d->pollTimer, &QTimer::timeout, this, &CaptureRecorder::deliverPending);
     d->stopWatch.setSingleShot(true);
@@ -186,10 +190,10 @@ CaptureRecorder::~CaptureRecorder() {
 }
 
 void CaptureRecorder::open() {
-    d->control.post([&library = d->library, mailbox = d->mailbox] {
-        const bool opened = library.open();
-        const int code = opened ? 0 : library.lastErrorCode();
-        std::vector<std::string> names = library.inputs();
+    d->control.post([library = d->library, mailbox = d->mailbox] {
+        const bool opened = library->open();
+        const int code = opened ? 0 : library->lastErrorCode();
+        std::vector<std::string> names = library->inputs();
         mailbox->post([=](CaptureRecorder& recorder) { recorder.openFinished(opened, code, names); });
     });
 }
@@ -223,10 +227,10 @@ void CaptureRecorder::start(std::int32_t rate, int input) {
         d->pollTimer.start();
     }
     d->control.post(
-        [&library = d->library, ring = d->ring, mailbox = d->mailbox, pairsPerSecond, input, capture] {
-            library.selectInput(input);
-            const bool started = library.start(pairsPerSecond, *ring);
-            const int code = started ? 0 : library.lastErrorCode();
+        [library = d->library, ring = d->ring, mailbox = d->mailbox, pairsPerSecond, input, capture] {
+            library->selectInput(input);
+            const bool started = library->start(pairsPerSecond, *ring);
+            const int code = started ? 0 : library->lastErrorCode();
             mailbox->post([=](CaptureRecorder& recorder) { recorder.startFinished(capture, started, code); });
         });
 }
@@ -277,8 +281,8 @@ void CaptureRecorder::postStop() {
     // The task holds the ring until the library has stopped, so that no later capture reuses a
     // ring that a stream may still be writing to.
     const std::uint64_t stopNumber = ++d->stopNumber;
-    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, stopNumber] {
-        library.stop();
+    d->control.post([library = d->library, ring = d->ring, mailbox = d->mailbox, stopNumber] {
+        library->stop();
         mailbox->post([=](CaptureRecorder& recorder) { recorder.stopFinished(stopNumber); });
     });
     d->stopWatch.start();

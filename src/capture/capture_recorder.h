@@ -43,9 +43,14 @@ public:
     // its monitor gives its first data only when it wakes, so the wait is twice that.
     static constexpr int NoSignalTimeoutMs = 4000;
 
+    // The recorder shares the library with its owner: every call it makes on its control thread
+    // holds a reference, so a call that a hung server holds up keeps the library alive after the
+    // recorder and its owner are gone.
+    explicit CaptureRecorder(std::shared_ptr<SoundLibrary> library, QObject* parent = nullptr);
+    // A library that the caller keeps alive until the recorder's control thread is done with it.
     explicit CaptureRecorder(SoundLibrary& library, QObject* parent = nullptr);
-    // Stops a running capture and waits at most about a second for the library; a library that
-    // hangs is left behind, so that the program can still exit.
+    // Stops a running capture and waits at most about a second for the library; a call that
+    // hangs is left behind with its reference to the library, so that the program can still exit.
     ~CaptureRecorder() override;
 
     // Connects the library to the sound system and lists its inputs, on the control thread, ahead

@@ -3,9 +3,12 @@
 namespace scope {
 
 CaptureSession::CaptureSession(SoundLibrary& library, QObject* parent)
+    : CaptureSession(borrowLibrary(library), parent) {}
+
+CaptureSession::CaptureSession(std::shared_ptr<SoundLibrary> library, QObject* parent)
     : QObject(parent)
-    , m_library(library)
-    , m_recorder(library) {
+    , m_library(std::move(library))
+    , m_recorder(m_library) {
     connect(&m_recorder, &CaptureRecorder::blockReady, this, &CaptureSession::blockArrived);
     connect(&m_recorder, &CaptureRecorder::openFailed, this, &CaptureSession::openFailed);
     connect(&m_recorder, &CaptureRecorder::inputsListed, this, [this](const std::vector<std::string>& names) {

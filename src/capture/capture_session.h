@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,10 @@ struct CaptureEnd {
 class CaptureSession : public QObject {
     Q_OBJECT
 public:
-    // The library must outlive the session.
+    // The session shares the library with its recorder's control thread, which keeps it alive
+    // while a call that a hung server holds up is left behind.
+    explicit CaptureSession(std::shared_ptr<SoundLibrary> library, QObject* parent = nullptr);
+    // A library that the caller keeps alive until the recorder's control thread is done with it.
     explicit CaptureSession(SoundLibrary& library, QObject* parent = nullptr);
     // Stops a running capture first.
     ~CaptureSession() override;
@@ -87,7 +91,7 @@ public:
     const std::optional<PairLoss>& lastLoss() const { return m_lastLoss; }
     const std::optional<CaptureEnd>& lastEnd() const { return m_lastEnd; }
     // The library, for the names and plain words of its error codes.
-    const SoundLibrary& library() const { return m_library; }
+    const SoundLibrary& library() const { return *m_library; }
 
     // For tests: true while no open, start or stop waits for the library; and a drain of what
     // the ring holds now, as the audio thread's wake-up does.
@@ -118,7 +122,7 @@ private:
     void setState(CaptureState state);
     void endCapture(CaptureEnd::Reason reason, std::int32_t code);
 
-    SoundLibrary& m_library;
+    std::shared_ptr<SoundLibrary> m_library;
     CaptureRecorder m_recorder;
     CaptureState m_state = CaptureState::Stopped;
     bool m_inputsKnown = false;

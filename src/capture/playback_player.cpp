@@ -58,14 +58,15 @@ private:
 };
 
 struct PlaybackPlayer::Private {
-    Private(SoundLibrary& lib, QObject* owner)
-        : library(lib)
+    Private(std::shared_ptr<SoundLibrary> lib, QObject* owner)
+        : library(std::move(lib))
         , mailbox(std::make_shared<ResultMailbox>())
         , pollTimer(owner)
         , resultPollTimer(owner)
         , stopWatch(owner) {}
 
-    SoundLibrary& library;
+    // Shared with every task on the control thread, which may outlive the player.
+    std::shared_ptr<SoundLibrary> library;
     std::shared_ptr<ResultMailbox> mailbox;
     std::unique_ptr<QSocketNotifier> mailboxNotifier;
     // The ring of the current or last playback; a stop in progress keeps its own reference.
@@ -93,8 +94,11 @@ struct PlaybackPlayer::Private {
 };
 
 PlaybackPlayer::PlaybackPlayer(SoundLibrary& library, QObject* parent)
+    : PlaybackPlayer(borrowLibrary(library), parent) {}
+
+PlaybackPlayer::PlaybackPlayer(std::shared_ptr<SoundLibrary> library, QObject* parent)
     : QObject(parent)
-    , d(std::make_unique<Private>(library, this)) {
+    , d(std::make_unique<Private>(std::move(library), this)) {
     d->pollTimer.setInterval(PollIntervalMs);
     connect(&d->pollTimer, &QTimer::timeout, this, &PlaybackPlayer::refill);
     d->stopWatch.setSingleShot(true);
@@ -111,7 +115,13 @@ PlaybackPlayer::PlaybackPlayer(SoundLibrary& library, QObject* parent)
 }
 
 PlaybackPlayer::~PlaybackPlayer() {
-    stop();
+    if (!d->running)
+        return;
+    // Nobody listens to the end of a playback that goes with its player (the program quits), so
+    // the library drops what the sound system holds instead of waiting for it to play out, and
+    // the control thread is free at once for the wait in ~Private.
+    release();
+    d->control.post([library = d->library, ring = d->ring] { library->cutPlayback(); });
 }
 
 void PlaybackPlayer::takeResults() {
@@ -144,18 +154,18 @@ void PlaybackPlayer::start(std::int32_t rate, int output, Producer producer) {
     // The timer also catches the end of a finishing playback, which wakes nothing once the
     // library plays silence only.
     d->pollTimer.start();
-    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, rate, output, playback] {
-        library.selectOutput(output);
-        const bool ok = library.startPlayback(rate, *ring);
-        const int code = ok ? 0 : library.lastPlaybackErrorCode();
+    d->control.post([library = d->library, ring = d->ring, mailbox = d->mailbox, rate, output, playback] {
+        library->selectOutput(output);
+        const bool ok = library->startPlayback(rate, *ring);
+        const int code = ok ? 0 : library->lastPlaybackErrorCode();
         mailbox->post([=](PlaybackPlayer& player) { player.startFinished(playback, ok, code); });
     });
 }
 
 void PlaybackPlayer::listOutputs() {
-    d->control.post([&library = d->library, mailbox = d->mailbox] {
-        std::vector<std::string> names = library.outputs();
-        const int code = library.lastPlaybackErrorCode();
+    d->control.post([library = d->library, mailbox = d->mailbox] {
+        std::vector<std::string> names = library->outputs();
+        const int code = library->lastPlaybackErrorCode();
         mailbox->post([names = std::move(names), code](PlaybackPlayer& player) {
             emit player.outputsListed(names, code);
         });
@@ -243,8 +253,8 @@ void PlaybackPlayer::release() {
 
 void PlaybackPlayer::postStop() {
     const std::uint64_t stopNumber = ++d->stopNumber;
-    d->control.post([&library = d->library, ring = d->ring, mailbox = d->mailbox, stopNumber] {
-        library.stopPlayback();
+    d->control.post([library = d->library, ring = d->ring, mailbox = d->mailbox, stopNumber] {
+        library->stopPlayback();
         mailbox->post([=](PlaybackPlayer& player) { player.stopFinished(stopNumber); });
     });
     d->stopWatch.start();

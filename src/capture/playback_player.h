@@ -47,9 +47,15 @@ public:
     // holds play out first.
     static constexpr int StopTimeoutMs = 3000;
 
+    // The player shares the library with its owner: every call it makes on its control thread
+    // holds a reference, so a call that a hung server holds up keeps the library alive after the
+    // player and its owner are gone.
+    explicit PlaybackPlayer(std::shared_ptr<SoundLibrary> library, QObject* parent = nullptr);
+    // A library that the caller keeps alive until the player's control thread is done with it.
     explicit PlaybackPlayer(SoundLibrary& library, QObject* parent = nullptr);
-    // Stops a running playback and waits at most about a second for the library; a library that
-    // hangs is left behind.
+    // Cuts a running playback short (what the sound system holds is dropped, not played) and
+    // waits at most about a second for the library; a call that hangs is left behind with its
+    // reference to the library.
     ~PlaybackPlayer() override;
 
     // Starts playing to `output` (an index into the library's outputs, -1 for the default) at

@@ -246,6 +246,17 @@ void PortAudioSoundLibrary::stopPlayback() {
     m_lastPlaybackError = paNoError;
 }
 
+void PortAudioSoundLibrary::cutPlayback() {
+    const std::lock_guard lock(m_calls);
+    if (!m_playback)
+        return;
+    m_playback->stopping.store(true);
+    Pa_AbortStream(m_playback->stream);
+    Pa_CloseStream(m_playback->stream);
+    m_playback.reset();
+    m_lastPlaybackError = paNoError;
+}
+
 int PortAudioSoundLibrary::lastPlaybackErrorCode() const {
     return m_lastPlaybackError;
 }

@@ -46,6 +46,8 @@ public:
     bool isPlaying() override;
     // Stops the stream after what PortAudio holds of it has played, and closes it.
     void stopPlayback() override;
+    // Aborts the stream: what PortAudio and the device hold is dropped.
+    void cutPlayback() override;
     int lastPlaybackErrorCode() const override;
     int lastErrorCode() const override;
     std::string errorText(int code) const override;

@@ -811,6 +811,14 @@ void PulseSoundLibrary::stopPlayback() {
     d->lastPlaybackError = PA_OK;
 }
 
+void PulseSoundLibrary::cutPlayback() {
+    if (d->mainloop == nullptr)
+        return;
+    const MainloopLock lock(d->mainloop);
+    d->detachPlayback();
+    d->lastPlaybackError = PA_OK;
+}
+
 int PulseSoundLibrary::lastPlaybackErrorCode() const {
     return d->lastPlaybackError;
 }

@@ -62,6 +62,8 @@ public:
     bool isPlaying() override;
     // Lets the server play what it holds of the stream (up to the deadline), then disconnects.
     void stopPlayback() override;
+    // Disconnects the playback without waiting for the server.
+    void cutPlayback() override;
     int lastPlaybackErrorCode() const override;
     int lastErrorCode() const override;
     std::string errorText(int code) const override;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,11 @@ public:
     // wait), so that it ends with the pairs the source gave last. When it returns, the source is
     // not called again.
     virtual void stopPlayback() = 0;
+    // Stops the playback, if any, at once: what the sound system holds of it is dropped rather
+    // than played, so that nothing waits on the server for it. For a playback nobody listens to
+    // the end of: the program quitting, a measurement cancelled. When it returns, the source is
+    // not called again. A library that cannot drop what it holds stops as stopPlayback() does.
+    virtual void cutPlayback() { stopPlayback(); }
     // The code of the last playback call that failed, 0 when it succeeded; the library's own
     // numbers, as lastErrorCode().
     virtual int lastPlaybackErrorCode() const = 0;
@@ -168,5 +174,13 @@ public:
     // What kind of trouble the library's error code stands for.
     virtual SoundErrorKind errorKind(int code) const = 0;
 };
+
+// A handle on a library that its owner keeps alive for as long as anything uses it, the threads
+// that call it included: the handle keeps nothing alive. Tests hand their scripted libraries over
+// this way; the program shares its library instead, so that a thread a hung server holds up
+// keeps it alive.
+inline std::shared_ptr<SoundLibrary> borrowLibrary(SoundLibrary& library) {
+    return std::shared_ptr<SoundLibrary>(std::shared_ptr<void>(), &library);
+}
 
 } // namespace scope

@@ -44,6 +44,10 @@ public:
         if (SoundLibrary* library = m_chosen.load(std::memory_order_acquire))
             library->stopPlayback();
     }
+    void cutPlayback() override {
+        if (SoundLibrary* library = m_chosen.load(std::memory_order_acquire))
+            library->cutPlayback();
+    }
     int lastPlaybackErrorCode() const override {
         const SoundLibrary* library = m_chosen.load(std::memory_order_acquire);
         return library != nullptr ? library->lastPlaybackErrorCode() : 0;

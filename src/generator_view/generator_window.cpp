@@ -72,9 +72,12 @@ std::int64_t milliHertz(const QDoubleSpinBox* field) {
 } // namespace
 
 GeneratorWindow::GeneratorWindow(SoundLibrary& library, QWidget* parent)
+    : GeneratorWindow(borrowLibrary(library), parent) {}
+
+GeneratorWindow::GeneratorWindow(std::shared_ptr<SoundLibrary> library, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_library(library)
-    , m_player(library) {
+    , m_library(std::move(library))
+    , m_player(m_library) {
     setObjectName(QStringLiteral("generatorWindow"));
     setWindowTitle(tr("Генератор"));
     // The number fields write and read figures as the rest of the program does.
@@ -424,7 +427,7 @@ void GeneratorWindow::outputsListed(const std::vector<std::string>& names, std::
     // Once the window is shown, or a start waits for the list, the failure is the user's to know.
     if (code != 0 && names.empty() && (isVisible() || m_startWhenListed))
         message(tr("Генератор"),
-                tr("Список выходов недоступен: %1").arg(QString::fromStdString(m_library.errorText(code))));
+                tr("Список выходов недоступен: %1").arg(QString::fromStdString(m_library->errorText(code))));
     m_wantedOutput.reset();
     saveSettings();
     emit outputsRefreshed();
@@ -522,7 +525,7 @@ void GeneratorWindow::startFailed(std::int32_t code) {
     emit playingChanged(false);
     message(tr("Генератор"), tr("Воспроизведение не запустилось (код %1): %2")
                                  .arg(code)
-                                 .arg(QString::fromStdString(m_library.errorText(code))));
+                                 .arg(QString::fromStdString(m_library->errorText(code))));
 }
 
 void GeneratorWindow::streamEnded(std::int32_t code) {
@@ -533,7 +536,7 @@ void GeneratorWindow::streamEnded(std::int32_t code) {
     emit playingChanged(false);
     message(tr("Генератор"), tr("Воспроизведение прервано звуковой системой (код %1): %2")
                                  .arg(code)
-                                 .arg(QString::fromStdString(m_library.errorText(code))));
+                                 .arg(QString::fromStdString(m_library->errorText(code))));
 }
 
 void GeneratorWindow::message(const QString& title, const QString& text) {

@@ -39,7 +39,10 @@ namespace scope {
 class GeneratorWindow : public QWidget {
     Q_OBJECT
 public:
-    // The library must outlive the window. Its playback calls run on the player's own thread.
+    // The window shares the library with its player, whose own thread makes the playback calls
+    // and keeps the library alive while a call that a hung server holds up is left behind.
+    explicit GeneratorWindow(std::shared_ptr<SoundLibrary> library, QWidget* parent = nullptr);
+    // A library that the caller keeps alive until the player's thread is done with it.
     explicit GeneratorWindow(SoundLibrary& library, QWidget* parent = nullptr);
     ~GeneratorWindow() override;
 
@@ -127,7 +130,7 @@ private:
     // Why a frequency cannot be played at `rate`, in the words of a refused start.
     static QString frequencyRangeText(std::int32_t rate);
 
-    SoundLibrary& m_library;
+    std::shared_ptr<SoundLibrary> m_library;
     PlaybackPlayer m_player;
     std::optional<SignalGenerator> m_generator;
     std::array<ChannelControls, 2> m_channels;

@@ -108,13 +108,17 @@ bool waitFor(Done done, Clock::time_point deadline, const std::atomic<bool>& can
     return true;
 }
 
-// The capture and the playback of one run, stopped on the way out whatever happens.
+// The capture and the playback of one run, stopped on the way out whatever happens. A cancelled
+// run drops what the sound system still holds of the sweep rather than wait for it to play out.
 struct Streams {
     SoundLibrary& library;
+    const std::atomic<bool>& cancel;
     bool capturing = false;
     bool playing = false;
     ~Streams() {
-        if (playing)
+        if (playing && cancel.load())
+            library.cutPlayback();
+        else if (playing)
             library.stopPlayback();
         if (capturing)
             library.stop();
@@ -125,7 +129,7 @@ struct Streams {
 // and a little more has been captured after it.
 CapturedRun playInto(SoundLibrary& library, int rate, const std::vector<std::int16_t>& signal,
                      CaptureBuffer& buffer, const std::atomic<bool>& cancel) {
-    Streams streams{library};
+    Streams streams{library, cancel};
     if (!library.start(rate, buffer))
         return failed(ResponseFailure::CaptureStart, library.lastErrorCode(), &library);
     streams.capturing = true;

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 #include "export/export_file_writer.h"
 #include "fields/number_field.h"
@@ -105,10 +108,39 @@ QFormLayout* ResponseWindow::buildForm() {
     return form;
 }
 
+// What a measurement's thread shares with the window. The thread keeps its own reference, so
+// it finds this alive when the window has gone without it.
+struct ResponseWindow::Measurement {
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    // The thread has posted its outcome, or found no window to post it to.
+    bool ended = false;
+    // Whom the outcome goes to; null once the window has gone. The thread posts to it with the
+    // lock held, so the window is never deleted between the look and the post.
+    ResponseWindow* window = nullptr;
+};
+
 ResponseWindow::~ResponseWindow() {
-    m_cancel = true;
-    if (m_worker.joinable())
+    if (!m_worker.joinable())
+        return;
+    m_measurement->cancel = true;
+    std::unique_lock lock(m_measurement->mutex);
+    const bool ended =
+        m_measurement->changed.wait_for(lock, ExitWait, [this] { return m_measurement->ended; });
+    m_measurement->window = nullptr;
+    lock.unlock();
+    // A thread that a hung server holds up is left to the process's exit rather than waited for;
+    // it owns its library and shares nothing else with the window.
+    if (ended)
         m_worker.join();
+    else
+        m_worker.detach();
+}
+
+void ResponseWindow::cancel() {
+    if (m_measurement)
+        m_measurement->cancel = true;
 }
 
 ResponseRequest ResponseWindow::request() const {
@@ -135,14 +167,24 @@ void ResponseWindow::measure() {
     if (m_worker.joinable())
         m_worker.join();
     m_done = false;
-    m_cancel = false;
+    m_measurement = std::make_shared<Measurement>();
+    m_measurement->window = this;
     m_measure->setEnabled(false);
     m_status->setText(tr("Измерение: развёртка %1 с…").arg(wanted.sweep.seconds));
-    m_worker = std::thread([this, wanted] {
-        const auto library = m_libraryFactory();
-        const ResponseOutcome outcome = measureResponse(*library, wanted, m_cancel);
-        QMetaObject::invokeMethod(
-            this, [this, outcome, wanted] { finishMeasurement(outcome, wanted); }, Qt::QueuedConnection);
+    // The thread makes its library at once and owns it; it shares nothing with the window but
+    // the measurement's state.
+    m_worker = std::thread([measurement = m_measurement, factory = m_libraryFactory, wanted] {
+        std::unique_ptr<SoundLibrary> library = factory();
+        const ResponseOutcome outcome = measureResponse(*library, wanted, measurement->cancel);
+        library.reset();
+        const std::lock_guard lock(measurement->mutex);
+        if (ResponseWindow* window = measurement->window) {
+            QMetaObject::invokeMethod(
+                window, [window, outcome, wanted] { window->finishMeasurement(outcome, wanted); },
+                Qt::QueuedConnection);
+        }
+        measurement->ended = true;
+        measurement->changed.notify_all();
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,8 +27,11 @@ class ResponsePlot;
 // channels, and the export of its trusted points as CSV.
 //
 // A measurement runs on a thread of its own with a sound library of its own, made by
-// `libraryFactory`, so that the window never waits on the sound server; the outcome comes back
-// to the GUI thread. Closing the window only hides it; a measurement under way goes on.
+// `libraryFactory` on that thread as it starts and owned by it, so that the window never waits on the
+// sound server; the outcome comes back to the GUI thread. Closing the window only hides it; a
+// measurement under way goes on. The window and the thread share only the measurement's state
+// (its cancel flag, whether it ended, and whom to tell), so a thread that a hung server holds up
+// can be left behind when the window goes.
 //
 // GUI thread only.
 class ResponseWindow : public QWidget {
@@ -37,13 +40,20 @@ public:
     using LibraryFactory = std::function<std::unique_ptr<SoundLibrary>()>;
 
     ResponseWindow(QWidget* owner, LibraryFactory libraryFactory);
-    // Cancels a measurement under way and waits for its thread.
+    // How long the window waits, when it goes, for a cancelled measurement's thread to end before
+    // it leaves the thread behind.
+    static constexpr std::chrono::milliseconds ExitWait{1000};
+
+    // Cancels a measurement under way and waits at most ExitWait for its thread.
     ~ResponseWindow() override;
 
     // The request the controls make now.
     ResponseRequest request() const;
     // Starts a measurement of request(); nothing while one runs.
     void measure();
+    // Asks a measurement under way to end at once: what the sound system holds of the sweep is
+    // dropped, and the measurement ends as cancelled.
+    void cancel();
     bool isMeasuring() const { return m_worker.joinable() && !m_done; }
     // Shows an outcome as a finished measurement does.
     void showOutcome(const ResponseOutcome& outcome, const ResponseRequest& request);
@@ -68,9 +78,12 @@ private:
     void finishMeasurement(const ResponseOutcome& outcome, const ResponseRequest& request);
     QString failureText(const ResponseOutcome& outcome) const;
 
+    struct Measurement;
+
     LibraryFactory m_libraryFactory;
     std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
+    // What the window shares with the thread of the measurement under way or the last one.
+    std::shared_ptr<Measurement> m_measurement;
     bool m_done = true;
     std::optional<FrequencyResponse> m_response;
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,16 +14,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/main_window.h"
 #include "app/oscilloscope.h"
 #include "engine/signal_engine.h"
 #include "export/audio_file.h"
+#include "export/audio_file_reader.h"
 #include "fake_sound_library.h"
 #include "panel/control_panel.h"
 #include "support/pipe_release.h"
@@ -208,6 +213,70 @@ TEST_F(AudioFileWindow, ALongFileIsReadWhileTheEventLoopRuns) {
     EXPECT_EQ(oscilloscope->engine()->heldCount(), SignalEngine::HeldCapacity);
     EXPECT_TRUE(holds(left));
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// The ids of this process's threads.
+QStringList threadIds() {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// The end of a read may arrive while its progress is being shown: here the reader has read the
+// whole file, and posted every progress report and its result, before the window takes the first
+// report, with the progress already on the screen. The result is taken after the progress has
+// been shown, never inside it (the progress runs no event loop of its own), and the progress
+// goes only once the event that ends the read has been delivered.
+TEST_F(AudioFileWindow, AReadThatEndsWhileItsProgressIsShownIsTakenAfterTheProgress) {
+    // Several chunks of the read, so several reports of its progress.
+    const auto left = randomValues(300'000, 7);
+    const auto right = randomValues(300'000, 8);
+    ASSERT_EQ(scope::writeWavFile(path("shown.wav"), left, right, 44100), std::nullopt);
+    auto* reader = oscilloscope->window()->findChild<scope::AudioFileReader*>();
+    ASSERT_NE(reader, nullptr);
+    // How deep in the delivery of progress reports the window is: connected before the window's
+    // own receiver of the reports, and after it.
+    int inProgress = 0;
+    QObject::connect(reader, &scope::AudioFileReader::progressed, [&inProgress] { ++inProgress; });
+    const QStringList threadsBefore = threadIds();
+    askToOpen(path("shown.wav"));
+    int shownReports = 0;
+    QObject::connect(reader, &scope::AudioFileReader::progressed, [this, &inProgress, &shownReports] {
+        --inProgress;
+        const QProgressDialog* shown = oscilloscope->readProgress();
+        shownReports += shown != nullptr && shown->isVisible() ? 1 : 0;
+    });
+    int endedInProgress = -1;
+    QObject::connect(reader, &scope::AudioFileReader::finished,
+                     [&inProgress, &endedInProgress] { endedInProgress = inProgress; });
+    const QPointer<QProgressDialog> progress = oscilloscope->readProgress();
+    ASSERT_FALSE(progress.isNull());
+    int destroyedInProgress = -1;
+    QObject::connect(progress, &QObject::destroyed,
+                     [&inProgress, &destroyedInProgress] { destroyedInProgress = inProgress; });
+    // The read has lasted long enough for its progress to show at its first report.
+    progress->setMinimumDuration(0);
+
+    // The reader's thread ends once it has posted its result; the window turns no event loop
+    // meanwhile, so every report and the result wait for it together.
+    const auto readerRuns = [&threadsBefore] {
+        QStringList started = threadIds();
+        for (const QString& id : threadsBefore)
+            started.removeAll(id);
+        return !started.isEmpty();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readerRuns() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(readerRuns()) << "the read never ended";
+
+    waitForFile();
+    EXPECT_GT(shownReports, 0) << "the progress was never shown";
+    EXPECT_EQ(endedInProgress, 0) << "the read's end was taken inside the delivery of its progress";
+    EXPECT_TRUE(scope::test::waitUntil([&progress] { return progress.isNull(); }))
+        << "the progress stayed after the read";
+    EXPECT_EQ(destroyedInProgress, 0) << "the progress went inside its own delivery";
+    EXPECT_EQ(oscilloscope->readProgress(), nullptr);
+    EXPECT_TRUE(holds(left));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(AudioFileWindow, AFileThatEndsEarlyOpensWhatItHoldsAndSaysWhatWasPromised) {

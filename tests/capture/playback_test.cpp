@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "capture/playback_player.h"
@@ -221,6 +224,58 @@ TEST_F(PlaybackPlayerTest, AStopReleasesTheLibrarysPlayback) {
     EXPECT_FALSE(player.isRunning());
     ASSERT_TRUE(test::waitUntil([&] { return player.isLibraryIdle() && !library.isPlaying(); }));
     EXPECT_EQ(library.count("stopPlayback"), 1U);
+}
+
+// A library whose playback calls can be held up, as a hung sound server holds them.
+class HeldUpLibrary : public FakeSoundLibrary {
+public:
+    void cutPlayback() override {
+        std::unique_lock lock(m_mutex);
+        m_heldUp = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        lock.unlock();
+        FakeSoundLibrary::cutPlayback();
+    }
+    bool heldUp() {
+        const std::lock_guard lock(m_mutex);
+        return m_heldUp;
+    }
+    void release() {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_heldUp = false;
+    bool m_released = false;
+};
+
+// A player that goes while it plays cuts the playback short, without waiting for what the sound
+// system holds to play out; when the library holds that call up, the player goes anyway after a
+// bounded wait, and the call left behind keeps the library alive until it returns.
+TEST(PlaybackPlayerOwnershipTest, ACallLeftBehindWhenThePlayerGoesKeepsTheLibraryAlive) {
+    auto library = std::make_shared<HeldUpLibrary>();
+    const std::weak_ptr<HeldUpLibrary> watch = library;
+    {
+        PlaybackPlayer player(library);
+        player.start(48000, -1, [](std::int16_t* samples, std::size_t pairs) {
+            std::fill_n(samples, pairs * 2, std::int16_t{100});
+            return true;
+        });
+        ASSERT_TRUE(test::waitUntil([&] { return player.isLibraryIdle() && library->isPlaying(); }));
+    }
+    EXPECT_TRUE(library->heldUp());
+    EXPECT_EQ(library->count("stopPlayback"), 0U) << "the playback was let play out";
+    // The player has gone; the call it left behind is all that holds the library now.
+    HeldUpLibrary& held = *library;
+    library.reset();
+    EXPECT_FALSE(watch.expired());
+    held.release();
+    EXPECT_TRUE(test::waitUntil([&] { return watch.expired(); }));
 }
 
 } // namespace
