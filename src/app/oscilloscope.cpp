@@ -679,6 +679,13 @@ Oscilloscope::~Oscilloscope() {
     m_linksEnabled = false;
     // With the window going, a loss of settings from here on is left to main(), which prints it.
     setSettingsLossReport(nullptr);
+    // A read under way ends first, and its progress with it, before any part it reports to goes:
+    // nothing it posted is delivered any more, and the dialog never outlives the reader's links.
+    QObject::disconnect(m_fileReader, nullptr, nullptr, nullptr);
+    delete m_readProgress;
+    m_readProgress = nullptr;
+    delete m_fileReader;
+    m_fileReader = nullptr;
     m_response->cancel();
     m_captureSession->stop();
     m_reviewTimer->stop();

@@ -4,7 +4,9 @@
 // being read. Each time the program must end by itself with exit code 0 within two seconds of
 // the key, and write the settings it writes on its way out (the analysis window's place).
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -152,6 +155,15 @@ bool hasStream(const Desktop& desktop, const QString& kind, qint64 pid) {
         .contains(QStringLiteral("application.process.id = \"%1\"").arg(pid));
 }
 
+// Whether the process holds a file whose name ends in `name` open.
+bool holdsOpen(qint64 pid, const QString& name) {
+    const QFileInfoList descriptors =
+        QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryInfoList(QDir::System);
+    return std::any_of(descriptors.begin(), descriptors.end(), [&name](const QFileInfo& descriptor) {
+        return descriptor.symLinkTarget().endsWith(name);
+    });
+}
+
 struct QuitCase {
     const char* name;
     QStringList arguments;
@@ -270,11 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    return hasStream(desktop, QStringLiteral("sink-inputs"), pid) &&
                                           hasStream(desktop, QStringLiteral("source-outputs"), pid);
                                }},
-                      // The read shows its progress once it has taken a while: the file is being read then.
+                      // The file is being read while the reader holds it open, and while its progress
+                      // shows (after a while): whichever is seen first.
                       QuitCase{"FileBeingRead",
                                {QStringLiteral("--open"), QStringLiteral("LONG_FILE")},
                                [](const Desktop& desktop, qint64 pid) {
-                                   return desktop.window(pid, ReadProgressTitle).has_value();
+                                   return holdsOpen(pid, QStringLiteral("long.ogg")) ||
+                                          desktop.window(pid, ReadProgressTitle).has_value();
                                }}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
