@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 
 #include <algorithm>
 #include <random>
@@ -145,7 +146,9 @@ void RecordedWindow::record() {
     else if (m_library.isCapturing())
         m_failure = QStringLiteral("capture still runs");
     else if (m_messages.size() != 1 || m_messages[0] != Oscilloscope::bufferFullText())
-        m_failure = QStringLiteral("expected the buffer-full box alone, got %1 boxes").arg(m_messages.size());
+        m_failure = QStringLiteral("expected the buffer-full box alone, got %1 boxes: %2")
+                        .arg(m_messages.size())
+                        .arg(QStringList(m_messages.begin(), m_messages.end()).join(QStringLiteral(" | ")));
 }
 
 } // namespace scope
