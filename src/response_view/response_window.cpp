@@ -273,10 +273,13 @@ bool ResponseWindow::exportCsv(const QString& path) {
 }
 
 void ResponseWindow::chooseExportFile() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Сохранить АЧХ и ФЧХ"), QString(), tr("CSV (*.csv)"));
-    if (!path.isEmpty())
-        exportCsv(path);
+    // A dialog of its own, opened without an event loop of its own: a measurement's end may
+    // arrive while it is shown.
+    auto* dialog = new QFileDialog(this, tr("Сохранить АЧХ и ФЧХ"), QString(), tr("CSV (*.csv)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { exportCsv(path); });
+    dialog->open();
 }
 
 } // namespace scope
